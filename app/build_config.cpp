@@ -1,0 +1,7 @@
+#include "app/build_config.h"
+
+// Each program compiles this file with its own row index; everything else is shared object code.
+static_assert(CUESIM_BUILD >= 0 && CUESIM_BUILD < BuildConfigCount);
+
+DisplayConfig displayConfig = BuildConfigs[CUESIM_BUILD].display;
+DetailLevel detailLevel = BuildConfigs[CUESIM_BUILD].detail;

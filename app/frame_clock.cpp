@@ -1,0 +1,78 @@
+#include "app/frame_clock.h"
+
+#include <cstdio>
+
+#include "physics/simulation.h"
+
+double clockNow;
+double clockPrev;
+double frameDelta;
+double stepLength;
+int stepCount;
+int frameCount;
+double titleTime;
+int windowWidth;
+int windowHeight;
+
+// A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
+// stall limit counts as the limit.
+double usableFrameDelta(double delta)
+{
+    if (!(delta > 0.0))
+    {
+        return 0.0;
+    }
+    return delta < MaxFrameDelta ? delta : MaxFrameDelta;
+}
+
+// The largest whole number of 5 ms periods in a usable delta, plus one, so the steps add up to the
+// delta and each stays below 5 ms (20 ms gives 5 steps of 4 ms).
+int countPhysicsSteps(double delta)
+{
+    return (int)(delta / MaxStepLength + 1);
+}
+
+void advanceClock(double now)
+{
+    clockNow = now;
+    frameDelta = clockNow - clockPrev;
+    clockPrev = clockNow;
+}
+
+void runPhysicsSteps()
+{
+    double delta = usableFrameDelta(frameDelta);
+    int steps = countPhysicsSteps(delta);
+    stepLength = delta / steps;
+    for (int i = 0; i < steps; i++)
+    {
+        simulationStep();
+        stepCount++;
+    }
+}
+
+void startFrameStatistics(double now)
+{
+    clockPrev = now;
+    titleTime = now;
+    stepCount = 0;
+    frameCount = 0;
+}
+
+// Counts the frame just drawn; twice a second writes the rates since the last update into the buffer
+// and returns 1, else returns 0.
+int formatTitleIfDue(char* buffer, int size)
+{
+    frameCount++;
+    if (!(clockNow > titleTime + TitleInterval))
+    {
+        return 0;
+    }
+    double elapsed = clockNow - titleTime;
+    snprintf(buffer, size, "%s @ %.1f fps (Physics @ %.1f fps)", GameTitle, frameCount / elapsed,
+             stepCount / elapsed);
+    stepCount = 0;
+    frameCount = 0;
+    titleTime = clockNow;
+    return 1;
+}

@@ -1,0 +1,19 @@
+#include "app/frame_driver.h"
+
+#include <GL/freeglut.h>
+
+#include "app/frame_clock.h"
+#include "app/scene.h"
+#include "overlay/screens.h"
+
+void drawFrame()
+{
+    runPhysicsSteps();
+    drawScene();
+    overlayPass();
+    char title[TitleBufferSize];
+    if (formatTitleIfDue(title, TitleBufferSize))
+    {
+        glutSetWindowTitle(title);
+    }
+}

@@ -1,0 +1,5 @@
+// The body of every frame: the physics steps that cover the elapsed time, the scene, the overlay,
+// and the frame and physics rates in the window title twice a second.
+#pragma once
+
+void drawFrame();

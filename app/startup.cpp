@@ -1,0 +1,153 @@
+#include "app/startup.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/build_config.h"
+#include "app/camera.h"
+#include "app/frame_clock.h"
+#include "app/frame_driver.h"
+#include "app/keyboard.h"
+#include "match/match_state.h"
+#include "overlay/screens.h"
+#include "physics/world.h"
+#include "render/ball_mesh.h"
+#include "render/gl_state.h"
+#include "render/table_model.h"
+#include "render/textures.h"
+
+int mainWindow;
+
+namespace
+{
+
+// The same seed on every run, so the generated textures never change.
+constexpr unsigned TextureSeed = 322395885; // 0x13375EED
+
+unsigned millisecondTicks()
+{
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return (unsigned)std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+void openWindow(int width, int height)
+{
+    glutInitWindowSize(width, height);
+    mainWindow = glutCreateWindow(GameTitle);
+}
+
+// A game mode can be impossible (no mode switching on the X server, a Wayland desktop); rather than
+// end the program, play in a full-screen window of the same display mode.
+void openGameMode()
+{
+    glutGameModeString(displayConfig.gameModeString);
+    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) && glutEnterGameMode() != 0 &&
+        glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
+    {
+        glutSetCursor(GLUT_CURSOR_NONE);
+        return;
+    }
+    fprintf(stderr, "cuesim: game mode %s is not available, playing in a full-screen window\n",
+            displayConfig.gameModeString);
+    openWindow(displayConfig.width, displayConfig.height);
+    glutFullScreen();
+    glutSetCursor(GLUT_CURSOR_NONE);
+}
+
+} // namespace
+
+int runGame(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    if (displayConfig.kind == DisplayGameMode)
+    {
+        openGameMode();
+    }
+    else
+    {
+        openWindow(displayConfig.width, displayConfig.height);
+    }
+    atexit(onExit);
+    glutDisplayFunc(onDisplay);
+    glutReshapeFunc(onReshape);
+    glutKeyboardFunc(onKeyDown);
+    glutKeyboardUpFunc(onKeyUp);
+    glutSpecialFunc(onSpecialDown);
+    glutSpecialUpFunc(onSpecialUp);
+    // Held keys rely on exactly one press and one release per physical key.
+    glutIgnoreKeyRepeat(1);
+    glutIdleFunc(onIdle);
+    clockNow = 0.0;
+    initGame();
+    // The first frame's delta covers only the time since initialisation ended.
+    startFrameStatistics(glutGet(GLUT_ELAPSED_TIME) * 0.001);
+    glutMainLoop();
+    return 0;
+}
+
+void initGame()
+{
+    srand(TextureSeed);
+    ruleFlags = DefaultRuleFlags;
+    printf("Init [");
+    initGraphics();
+    buildBallList();
+    buildCushionSegments();
+    initCamera();
+    buildTextures();
+    buildTableLists();
+    initOverlay();
+    // Racks differ from run to run.
+    srand(millisecondTicks());
+    printf(" Game/Physics");
+    newGame();
+    printf(" ] Done.\nStarting the game ...\n");
+    fflush(stdout);
+}
+
+void onDisplay()
+{
+    advanceClock(glutGet(GLUT_ELAPSED_TIME) * 0.001);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    drawFrame();
+    glFlush();
+    glutSwapBuffers();
+}
+
+void onReshape(int width, int height)
+{
+    if (height == 0)
+    {
+        height = 1;
+    }
+    windowWidth = width;
+    windowHeight = height;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glViewport(0, 0, width, height);
+    gluPerspective(45.0, (double)width / (double)height, 0.05, 10.0);
+}
+
+void onIdle()
+{
+    glutPostRedisplay();
+}
+
+void onExit()
+{
+    if (mainWindow != 0)
+    {
+        glutDestroyWindow(mainWindow);
+        mainWindow = 0;
+    }
+    else if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
+    {
+        glutLeaveGameMode();
+    }
+}

@@ -1,0 +1,17 @@
+// The referee: judges every shot once all balls have stopped, by the eight-ball rules and the rule
+// options, and holds the current message the overlay shows.
+#pragma once
+
+constexpr int MsgWithPlayer = 0x1000; // the shooter's name goes in front, and the game is decided
+constexpr int MsgWelcome = 255;       // the overlay's welcome lines
+constexpr int MessageCount = 9;
+constexpr double MessageDuration = 5.0; // seconds
+
+extern const char* const messageTable[MessageCount];
+extern const char* const playerNames[2];
+extern int messageId;         // current message code
+extern double messageExpiry;  // clockNow at which the current message has faded out
+
+void setMessage(int code);
+void endTurn(int code);
+void evaluateShot();

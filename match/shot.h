@@ -1,0 +1,23 @@
+// The cue ball between two shots: re-spotting with ball in hand, the placement limits, the start of
+// a turn with the aim at the nearest legal ball, and the shot that turns aim and power into the cue
+// ball's velocity.
+#pragma once
+
+constexpr double HandMaxX = 1.3895;            // TableHalfLength - BallRadius
+constexpr double HandMaxAbsY = 0.6795;         // TableHalfWidth - BallRadius
+constexpr double CornerKeepOutSquared = 0.0135745801; // (CornerPocketRadius + BallRadius)^2
+constexpr double NearestSearchStart = 99999.9; // square metres, larger than any distance on the table
+constexpr double MaxShotPower = 7.5;           // m/s
+
+extern double aimAngle;    // degrees from +x towards +y, cue ball to cue stick; never wrapped
+extern double shotPower;   // m/s charged so far; cut to MaxShotPower by the shot
+extern double aimOriginX;  // cue ball position when aiming began, metres
+extern double aimOriginY;
+extern double shotTime;    // clockNow of the last shot, seconds
+extern int placementValid; // 1 while the cue ball in hand stands on an allowed spot
+
+void respotCueBall();
+void checkPlacement();
+void confinePlacement();
+void startAiming();
+void shoot();

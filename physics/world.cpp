@@ -1,0 +1,76 @@
+#include "physics/world.h"
+
+#include <cmath>
+
+Ball balls[BallCount];
+CushionSegment cushionSegments[CushionSegmentCount];
+
+int movingMask;
+int pocketedMask;
+int firstContact;
+int legalPocket;
+int cueCushionMask;
+int cueCushionCount;
+
+namespace
+{
+
+struct SegmentRow
+{
+    int cushion;
+    double xStart, yStart, xEnd, yEnd;
+};
+
+constexpr double A = TableHalfLength;
+constexpr double B = TableHalfWidth;
+constexpr double C = CornerPocketRadius;
+constexpr double M = MiddlePocketRadius;
+constexpr double P = PocketOffset;
+
+// The outline runs counter-clockwise (x right, y up), so every normal, the direction turned a
+// quarter clockwise, points away from the cloth and from the pocket mouths.
+constexpr SegmentRow SegmentRows[CushionSegmentCount] = {
+    {0, A - C + P, B + P, A - C, B},       // corner jaw at pocket 1
+    {0, A - C, B, M, B},                   // face
+    {0, M, B, M, B + P},                   // middle jaw at pocket 2
+    {1, -M, B + P, -M, B},                 // middle jaw at pocket 2
+    {1, -M, B, -(A - C), B},               // face
+    {1, -(A - C), B, -(A - C + P), B + P}, // corner jaw at pocket 3
+    {2, -(A + P), B - C + P, -A, B - C},   // corner jaw at pocket 3
+    {2, -A, B - C, -A, -(B - C)},          // face
+    {2, -A, -(B - C), -(A + P), -(B - C + P)},     // corner jaw at pocket 6
+    {3, -(A - C + P), -(B + P), -(A - C), -B},     // corner jaw at pocket 6
+    {3, -(A - C), -B, -M, -B},                     // face
+    {3, -M, -B, -M, -(B + P)},                     // middle jaw at pocket 5
+    {4, M, -(B + P), M, -B},                       // middle jaw at pocket 5
+    {4, M, -B, A - C, -B},                         // face
+    {4, A - C, -B, A - C + P, -(B + P)},           // corner jaw at pocket 4
+    {5, A + P, -(B - C + P), A, -(B - C)},         // corner jaw at pocket 4
+    {5, A, -(B - C), A, B - C},                    // face
+    {5, A, B - C, A + P, B - C + P},               // corner jaw at pocket 1
+};
+
+} // namespace
+
+void initSegment(CushionSegment& segment, int cushion, double xStart, double yStart, double xEnd, double yEnd)
+{
+    double dx = xEnd - xStart;
+    double dy = yEnd - yStart;
+    segment.length = std::sqrt(dx * dx + dy * dy);
+    segment.cushionBit = 1 << cushion;
+    segment.x0 = xStart;
+    segment.y0 = yStart;
+    segment.ux = dx / segment.length;
+    segment.uy = dy / segment.length;
+    segment.nx = dy / segment.length;
+    segment.ny = -dx / segment.length;
+}
+
+void buildCushionSegments()
+{
+    for (int i = 0; i < CushionSegmentCount; i++)
+    {
+        const SegmentRow& row = SegmentRows[i];
+        initSegment(cushionSegments[i], row.cushion, row.xStart, row.yStart, row.xEnd, row.yEnd);
+    }
+}

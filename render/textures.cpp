@@ -1,0 +1,18 @@
+#include "render/textures.h"
+
+#include <cstdio>
+
+void buildTextures()
+{
+    printf(" Textures [");
+    printf(" Shadow");
+    printf(" Green");
+    printf(" Balls [");
+    for (int n = 1; n <= 15; n++)
+    {
+        printf(" %d", n);
+    }
+    printf(" ]");
+    printf(" BallOverview");
+    printf(" ]");
+}
