@@ -2,5 +2,12 @@
 // once into three display lists.
 #pragma once
 
+enum TableList
+{
+    TableListCloth = 0,
+    TableListCushions = 1,
+    TableListPocketMarker = 2,
+};
+
 void buildTableLists();
 void drawTableList(int index);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+unsigned textures[TexCount];
+
 void buildTextures()
 {
     printf(" Textures [");
