@@ -1,15 +1,246 @@
 #include "overlay/screens.h"
 
+#include <GL/freeglut.h>
+
 #include <cstdio>
 
+#include "app/frame_clock.h"
+#include "match/match_state.h"
 #include "match/referee.h"
+#include "overlay/text.h"
+#include "physics/world.h"
+#include "render/gl_state.h"
+#include "render/textures.h"
+
+const char* const helpLines[HelpLineCount + 1] = {
+    "Beenden:\t [Q] oder [Esc]",
+    "Ansicht wechseln:\t [F1] bis [F5]",
+    "Ansicht aendern:\t [BildHoch] / [BildRunter] und [+] / [-]",
+    "Zielen:\t [PfeilLinks] und [PfeilRechts]",
+    "Genauer zielen:\t [Shift]+[PfeilLinks] / [Shift]+[PfeilRechts]",
+    "Schuss:\t [Leertaste] oder [PfeilUnten] halten",
+    "Lageverbesserung\t mit den Pfeiltasten, [Enter] bestaetigt",
+    "Cheats:\t [D] Zielhilfe, [V] Kugelgeschwindigkeiten anzeigen",
+    "Sonstiges:\t [N] Neues Spiel [R] Spielregeln einstellen",
+    nullptr,
+};
+
+// Rule k of the menu is bit k - 1 of ruleFlags; its "ein" or "aus" goes between the brackets.
+const char* const ruleLines[RuleLineCount + 1] = {
+    "1  [      ]  Lageverbesserung",
+    "2  [      ]  Weisse nach jedem Foul neu aufsetzen",
+    "3  [      ]  Weisse muss nach Neuaufsetzen Tischhaelfte ueberqueren",
+    "4  [      ]  Freies Spiel (ohne Ganze/Halbe, ohne 8)",
+    "5  [      ]  Acht muss in gegenueberliegendes Loch versenkt werden",
+    "6  [      ]  Es muss eine (korrekte) Kugel beruehrt werden",
+    "7  [      ]  Verloren nach 3 Fouls in Folge",
+    nullptr,
+};
+
+namespace
+{
+
+void* const LargeFont = GLUT_BITMAP_HELVETICA_18; // messages, titles, player names
+void* const LineFont = GLUT_BITMAP_HELVETICA_12;  // panel lines, rule states, version
+void* const SmallFont = GLUT_BITMAP_HELVETICA_10; // second welcome line
+
+constexpr int PanelMargin = 30;     // pixels added to the widest line
+constexpr int PanelTop = 56;        // pixels: bottom of a panel without lines
+constexpr int PanelLineHeight = 16; // pixels per panel line
+constexpr int PanelBoxTop = 10;     // pixels
+constexpr int PanelBoxIndent = 10;  // pixels between the panel's left edge and its box
+constexpr int PanelTextIndent = 20; // pixels between the panel's left edge and its text
+constexpr int PanelTitleY = 36;     // baseline of the title
+constexpr int PanelFirstLineY = 58; // baseline of the first line
+constexpr int RuleStateCentre = 50; // pixels right of the left edge: middle of the brackets
+
+constexpr int MessageX = 10;
+constexpr int MessageY = 24;
+constexpr int WelcomeSecondY = 42;
+constexpr int VersionRightInset = 8;
+constexpr int VersionY = 20;
+constexpr int MessageIndexMask = 0xfff;
+constexpr int MessageBufferSize = 256;
+constexpr double MessageFadeTime = 1.0; // seconds before expiry at which the fade starts
+
+constexpr int NameRightInset = 34;   // pixels from the right edge to the end of a name
+constexpr int FirstNameInset = 32;   // pixels from the bottom to the baseline of "Spieler 1"
+constexpr int SecondNameInset = 10;  // pixels from the bottom to the baseline of "Spieler 2"
+constexpr int GroupIconInset = 28;   // pixels from the right edge to a group icon
+constexpr int FirstGroupInset = 50;  // pixels from the bottom to the top of player 1's group icon
+constexpr int SecondGroupInset = 28; // pixels from the bottom to the top of player 2's group icon
+constexpr int IconLeft = 8;          // pixels from the left edge to the first icon
+constexpr int IconRowInset = 52;     // pixels from the bottom to the top of the upper icon row
+constexpr int IconPitch = 24;        // pixels between neighbouring icons; the quads overlap
+constexpr int IconsPerRow = 8;
+constexpr int GroupSwap = 8;         // ball XOR this is the same ball of the other group
+
+// Packed 0xAARRGGBB. The box colour darkens what lies behind it through its blend function.
+constexpr PackedColor BoxGrey = 0x808080;
+constexpr PackedColor TextWhite = 0xffffff;
+constexpr PackedColor OtherPlayerBlue = 0x40c0;
+constexpr PackedColor IconWhite = 0xc0ffffff;
+
+constexpr const char* WelcomeLine = "Willkommen zu Vorl's kleiner Billardsimulation!";
+constexpr const char* HelpHint = "Druecken Sie [H], um Hilfe zu erhalten.";
+constexpr const char* Version = "V1.12";
+
+} // namespace
 
 void initOverlay()
 {
     printf(" Text");
+    layoutPanel(helpPanel, helpLines);
+    layoutPanel(rulesPanel, ruleLines);
     setMessage(MsgWelcome);
+}
+
+void layoutPanel(Panel& panel, const char* const* lines)
+{
+    panel.width = 0;
+    panel.bottom = PanelTop;
+    for (const char* const* line = lines; *line != nullptr; line++)
+    {
+        const int width = textWidth(LineFont, *line);
+        if (width > panel.width)
+        {
+            panel.width = width;
+        }
+        panel.bottom += PanelLineHeight;
+    }
+    panel.width += PanelMargin;
+    panel.offset = 0;
+    panel.target = 0;
+    panel.open = 0;
+}
+
+int drawPanelBox(const Panel& panel)
+{
+    const int left = panel.offset - panel.width;
+    glEnable(GL_BLEND);
+    setColor(BoxGrey);
+    // Multiplies the scene behind the box by 1 - 128/255, about one half.
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glBegin(GL_QUADS);
+    glVertex2i(left + PanelBoxIndent, PanelBoxTop);
+    glVertex2i(left + PanelBoxIndent, panel.bottom);
+    glVertex2i(left + panel.width, panel.bottom);
+    glVertex2i(left + panel.width, PanelBoxTop);
+    glEnd();
+    glDisable(GL_BLEND);
+    setColor(TextWhite);
+    return left;
+}
+
+// Full strength until one second before expiry, then a linear fade; additive, so the brightness
+// is the colour itself.
+void drawMessage()
+{
+    double strength = messageExpiry - clockNow;
+    if (strength < 0.0)
+    {
+        return;
+    }
+    if (strength > MessageFadeTime)
+    {
+        strength = MessageFadeTime;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor3d(strength, strength, strength);
+    const int index = messageId & MessageIndexMask;
+    if (messageId & MsgWithPlayer)
+    {
+        // A code outside the table has no text; never index past it.
+        if (index >= MessageCount || currentPlayer < 0 || currentPlayer >= PlayerCount)
+        {
+            return;
+        }
+        char text[MessageBufferSize];
+        snprintf(text, sizeof text, "%s%s", playerNames[currentPlayer], messageTable[index]);
+        drawText(MessageX, MessageY, LargeFont, text);
+    }
+    else if (messageId == MsgWelcome)
+    {
+        drawText(MessageX, MessageY, LargeFont, WelcomeLine);
+        drawText(MessageX, WelcomeSecondY, SmallFont, HelpHint);
+        drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, Version);
+    }
+    else if (messageId >= 0 && messageId < MessageCount)
+    {
+        drawText(MessageX, MessageY, LargeFont, messageTable[messageId]);
+    }
+}
+
+void drawHelpScreen()
+{
+    const int left = drawPanelBox(helpPanel);
+    drawText(left + PanelTextIndent, PanelTitleY, LargeFont, "Tastaturhilfe");
+    for (int k = 0; k < HelpLineCount; k++)
+    {
+        drawLabelledText(left + PanelTextIndent, PanelFirstLineY + PanelLineHeight * k, LineFont,
+                         helpLines[k]);
+    }
+}
+
+void drawRulesScreen()
+{
+    const int left = drawPanelBox(rulesPanel);
+    drawText(left + PanelTextIndent, PanelTitleY, LargeFont, "Regel-Tuning");
+    for (int k = 0; k < RuleLineCount; k++)
+    {
+        const int y = PanelFirstLineY + PanelLineHeight * k;
+        drawText(left + PanelTextIndent, y, LineFont, ruleLines[k]);
+        drawTextCentred(left + RuleStateCentre, y, LineFont, (ruleFlags & (1 << k)) ? "ein" : "aus");
+    }
+}
+
+// The player to move is written in white, the other in blue; beside each name stands one ball of
+// that player's group, and below the message area one icon for every ball still in play.
+void drawBallOverview()
+{
+    const int width = windowWidth;
+    const int height = windowHeight;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    setColor(currentPlayer == 0 ? TextWhite : OtherPlayerBlue);
+    drawTextRight(width - NameRightInset, height - FirstNameInset, LargeFont, playerNames[0]);
+    setColor(currentPlayer == 0 ? OtherPlayerBlue : TextWhite);
+    drawTextRight(width - NameRightInset, height - SecondNameInset, LargeFont, playerNames[1]);
+
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textures[TexBallOverview]);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setColor(IconWhite);
+    glBegin(GL_QUADS);
+    if (groupBall > 0)
+    {
+        drawBallIcon(width - GroupIconInset, height - FirstGroupInset, groupBall);
+        drawBallIcon(width - GroupIconInset, height - SecondGroupInset, groupBall ^ GroupSwap);
+    }
+    for (int ball = 0; ball < BallCount; ball++)
+    {
+        if (balls[ball].onTable == 1)
+        {
+            drawBallIcon(IconLeft + IconPitch * (ball % IconsPerRow),
+                         height - IconRowInset + IconPitch * (ball / IconsPerRow), ball);
+        }
+    }
+    glEnd();
 }
 
 void overlayPass()
 {
+    begin2D();
+    drawMessage();
+    if (helpPanel.offset != 0)
+    {
+        drawHelpScreen();
+    }
+    if (rulesPanel.offset != 0)
+    {
+        drawRulesScreen();
+    }
+    drawBallOverview();
+    end2D();
 }

@@ -1,6 +1,8 @@
 // Small maths helpers shared by the physics, the camera and the texture generator.
 #pragma once
 
+#include <cstdlib>
+
 constexpr double square(double v)
 {
     return v * v;
@@ -20,4 +22,13 @@ constexpr int cubeInt(int n)
 constexpr int clampByte(int n)
 {
     return n < 256 ? n : 255;
+}
+
+// The C library's generator reduced to 0..32767, the range the rack's formulas divide by: glibc's
+// rand reaches 2^31 - 1, and its low fifteen bits are as uniform as the whole value.
+constexpr int RandomMax = 32767;
+
+inline int drawRandom()
+{
+    return std::rand() & RandomMax;
 }

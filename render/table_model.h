@@ -4,10 +4,13 @@
 
 enum TableList
 {
-    TableListCloth = 0,
-    TableListCushions = 1,
-    TableListPocketMarker = 2,
+    TableListCloth = 0,        // leaves 2D texturing on with TexGreen bound
+    TableListCushions = 1,     // shading bands, pocket disks, cushions; leaves texturing on
+    TableListPocketMarker = 2, // arrow in its own frame, tip at the origin; leaves texturing off
+    TableListCount = 3,
 };
+
+extern unsigned tableListBase; // first of TableListCount consecutive display lists
 
 void buildTableLists();
 void drawTableList(int index);

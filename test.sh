@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the headless core tests, the GL tests and the
+# end-to-end tests on real X servers, then the core and GL tests again under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+. tools/ensure_packages.sh
+# shellcheck disable=SC2086
+ensure_packages $build_packages $test_packages
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUESIM_BENCH=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCUESIM_SANITIZE=ON -DCUESIM_TESTS=ON -DCUESIM_BENCH=OFF
+cmake --build build/asan -j "$jobs" --target core_tests gl_tests
+ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'core|gl'
