@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a game program on its own Xvfb for a few seconds and saves a screenshot of it.
+# Runs a game program on its own Xvfb, plays a break shot with synthetic key presses and saves
+# screenshots before, during and after the shot.
 #   tools/headless_demo.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=$1
@@ -39,7 +40,20 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "the game did not open a window" >&2; exit 1; }
-sleep 3
-shot="$out/$name-demo.png"
-import -window "$window" "$shot"
-echo "Screenshot: $(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
+# A real break: the power grows 0.5 m/s for every second the space bar is held, and two seconds give
+# the cue ball enough speed to reach the rack and spread it.
+snap() {
+    local shot="$out/$name-$1.png"
+    import -window "$window" "$shot"
+    echo "Screenshot ($1): $(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
+}
+sleep 1.5
+snap before
+xdotool windowfocus --sync "$window"
+xdotool keydown space
+sleep 2
+xdotool keyup space
+sleep 1
+snap during
+sleep 11
+snap after
