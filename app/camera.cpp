@@ -1,12 +1,157 @@
 #include "app/camera.h"
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+
+#include "app/frame_clock.h"
+#include "app/held_keys.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/maths.h"
+#include "physics/world.h"
 
 int viewMode;
-double viewDistance[2];
-double viewPitch[2];
+double viewDistance[ChaseViewCount];
+double viewPitch[ChaseViewCount];
 CameraPose cameraTarget;
 CameraPose cameraCurrent;
+CameraPose cameraDrawn;
+
+namespace
+{
+
+// A carried-over up this close to the new line of sight no longer tells a direction.
+constexpr double MinKeptUpLength = 1e-6;
+
+constexpr double CameraPose::*PoseValues[] = {
+    &CameraPose::eyeX,    &CameraPose::eyeY, &CameraPose::eyeZ, &CameraPose::centreX, &CameraPose::centreY,
+    &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
+};
+
+struct Vector
+{
+    double x, y, z;
+};
+
+Vector scaled(Vector v, double s)
+{
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+double dot(Vector a, Vector b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector cross(Vector a, Vector b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double length(Vector v)
+{
+    return std::sqrt(dot(v, v));
+}
+
+// The part of v across the unit direction f.
+Vector across(Vector v, Vector f)
+{
+    double along = dot(v, f);
+    return {v.x - along * f.x, v.y - along * f.y, v.z - along * f.z};
+}
+
+// Any unit direction across f: the world axis least aligned with it, made square to it.
+Vector anyAcross(Vector f)
+{
+    Vector axis = {1.0, 0.0, 0.0};
+    if (std::fabs(f.y) < std::fabs(f.x) && std::fabs(f.y) <= std::fabs(f.z))
+    {
+        axis = {0.0, 1.0, 0.0};
+    }
+    else if (std::fabs(f.z) < std::fabs(f.x))
+    {
+        axis = {0.0, 0.0, 1.0};
+    }
+    Vector v = across(axis, f);
+    return scaled(v, 1.0 / length(v));
+}
+
+// The scale from a unit of speed or distance to the eye's horizontal distance h, or 0 (eye straight
+// above the cue ball) when the direction is too short to trust or the scale would be overlong.
+double chaseScale(double h, double directionLength)
+{
+    double q = directionLength < MinChaseDirection ? 0.0 : h / directionLength;
+    return std::fabs(q) > MaxChaseScale ? 0.0 : q;
+}
+
+// The fastest object ball on the table, ties to the lower number; 0 when none moves.
+int fastestObjectBall()
+{
+    int chosen = 0;
+    double best = 0.0;
+    for (int i = 1; i < BallCount; i++)
+    {
+        const Ball& ball = balls[i];
+        double speedSquared = square(ball.vx) + square(ball.vy);
+        if (ball.onTable && speedSquared > best)
+        {
+            best = speedSquared;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+// Behind the cue ball at distance viewDistance and elevation viewPitch of the slot: behind the cue
+// stick while no shot runs, trailing the cue ball while it rolls, and once it stops, on the line
+// from the fastest object ball through the cue ball.
+void aimChaseView(int slot)
+{
+    const Ball& cue = balls[0];
+    double h = std::cos(viewPitch[slot]) * viewDistance[slot];
+    double u = std::sin(viewPitch[slot]) * viewDistance[slot];
+    double eyeX = cue.x;
+    double eyeY = cue.y;
+    if (gamePhase != PhaseRolling)
+    {
+        double a = std::numbers::pi * aimAngle / 180.0;
+        eyeX = cue.x + h * std::cos(a);
+        eyeY = cue.y + h * std::sin(a);
+    }
+    else if (movingMask & cue.mask)
+    {
+        double q = chaseScale(h, std::sqrt(square(cue.vx) + square(cue.vy)));
+        eyeX = cue.x - q * cue.vx;
+        eyeY = cue.y - q * cue.vy;
+    }
+    else
+    {
+        const Ball& watched = balls[fastestObjectBall()];
+        double dx = watched.x - cue.x;
+        double dy = watched.y - cue.y;
+        double q = chaseScale(h, std::sqrt(square(dx) + square(dy)));
+        eyeX = cue.x - q * dx;
+        eyeY = cue.y - q * dy;
+    }
+    cameraTarget = {eyeX, eyeY, -u, cue.x, cue.y, 0.0, 0.0, 0.0, -1.0};
+}
+
+// Clamps after the change, so a held key stops the value at the end of its range.
+void changeWithin(double& value, double change, double low, double high)
+{
+    value += change;
+    if (value > high)
+    {
+        value = high;
+    }
+    if (value < low)
+    {
+        value = low;
+    }
+}
+
+} // namespace
 
 void initCamera()
 {
@@ -17,23 +162,144 @@ void initCamera()
     viewPitch[1] = 0.45;
     viewMode = ViewTop;
     computeCameraTarget();
+    // The first frame starts exactly at the top view, without a glide.
     cameraCurrent = cameraTarget;
+    cameraDrawn = cameraCurrent;
+    updateDrawnPose();
 }
 
 int effectiveView()
 {
-    return viewMode == ViewAuto ? ViewTop : viewMode;
+    if (viewMode != ViewAuto)
+    {
+        return viewMode;
+    }
+    switch (gamePhase)
+    {
+    case PhaseGameOver:
+        return ViewOrbit;
+    case PhaseAiming:
+        return ViewFar;
+    default:
+        return ViewTop;
+    }
 }
 
 void computeCameraTarget()
 {
-    cameraTarget = {0.0, 0.0, -2.7, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    int view = effectiveView();
+    if (view == ViewTop)
+    {
+        cameraTarget = {0.0, 0.0, -TopEyeHeight, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    }
+    else if (view == ViewOrbit)
+    {
+        double angle = OrbitRate * clockNow;
+        double eyeX = OrbitRadius * std::sin(angle);
+        double eyeY = OrbitRadius * std::cos(angle);
+        cameraTarget = {eyeX, eyeY, OrbitEyeZ, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0};
+    }
+    else
+    {
+        aimChaseView(view);
+    }
 }
 
+// Once per physics step the pose closes the share w of its distance to the target, so after T
+// seconds about 1 - e^(-3T) of it is gone whatever the frame rate.
 void smoothCamera()
 {
+    double w = CameraRate * stepLength;
+    if (w > 1.0)
+    {
+        w = 1.0;
+    }
+    for (double CameraPose::*value : PoseValues)
+    {
+        cameraCurrent.*value = cameraCurrent.*value * (1.0 - w) + cameraTarget.*value * w;
+    }
+    updateDrawnPose();
 }
 
+// A look-at turns the part of up across the line of sight into the screen's up. When up comes close
+// to the line of sight (the eye above the cue ball with up pointing skywards) that part shrinks to
+// nothing and its direction becomes noise, and when it sweeps past the line of sight (the eye passing
+// over the cue ball, or a glide between the top view and a view with up skywards) the picture flips
+// round within a step. So the drawn up is the previous one carried onto the new line of sight,
+// turned towards the pose's own up by at most MaxRollRate per second, and left as it is while the
+// pose's up tells no direction. Slower turns, as in aiming, chasing and orbiting, get exactly the
+// pose's own up.
+void updateDrawnPose()
+{
+    const CameraPose& c = cameraCurrent;
+    Vector sight = {c.centreX - c.eyeX, c.centreY - c.eyeY, c.centreZ - c.eyeZ};
+    double sightLength = length(sight);
+    if (!(sightLength >= MinSightLength))
+    {
+        return;
+    }
+    Vector f = scaled(sight, 1.0 / sightLength);
+    Vector kept = across({cameraDrawn.upX, cameraDrawn.upY, cameraDrawn.upZ}, f);
+    double keptLength = length(kept);
+    Vector poseUp = {c.upX, c.upY, c.upZ};
+    Vector nominal = across(poseUp, f);
+    double nominalLength = length(nominal);
+    Vector up = {0.0, 0.0, 0.0};
+    if (nominalLength > 0.0 && nominalLength >= MinUpSine * length(poseUp))
+    {
+        Vector e1 = scaled(nominal, 1.0 / nominalLength);
+        up = e1;
+        if (keptLength >= MinKeptUpLength)
+        {
+            Vector e2 = cross(f, e1);
+            double roll = std::atan2(dot(kept, e2), dot(kept, e1));
+            double limit = MaxRollRate * stepLength;
+            roll = roll > limit ? roll - limit : roll < -limit ? roll + limit : 0.0;
+            if (roll != 0.0)
+            {
+                double cosRoll = std::cos(roll);
+                double sinRoll = std::sin(roll);
+                up = {cosRoll * e1.x + sinRoll * e2.x, cosRoll * e1.y + sinRoll * e2.y,
+                      cosRoll * e1.z + sinRoll * e2.z};
+            }
+        }
+    }
+    else if (keptLength >= MinKeptUpLength)
+    {
+        up = scaled(kept, 1.0 / keptLength);
+    }
+    else
+    {
+        up = anyAcross(f);
+    }
+    cameraDrawn = {c.eyeX, c.eyeY, c.eyeZ, c.centreX, c.centreY, c.centreZ, up.x, up.y, up.z};
+}
+
+// Only the chase views have parameters; in the other views the keys change nothing. Shift slows
+// both rates tenfold.
 void adjustView()
 {
+    int slot = effectiveView();
+    if (slot >= ChaseViewCount)
+    {
+        return;
+    }
+    double f = (heldKeys & HeldShift) ? FineFactor : 1.0;
+    double dt = stepLength;
+    if (heldKeys & HeldPageUp)
+    {
+        changeWithin(viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+    }
+    if (heldKeys & HeldPageDown)
+    {
+        changeWithin(viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+    }
+    if (heldKeys & HeldPlus)
+    {
+        changeWithin(viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
+    }
+    if (heldKeys & HeldMinus)
+    {
+        changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
+    }
 }

@@ -1,32 +1,60 @@
 // The five views and the camera that glides between them: each physics step computes where the
-// selected view wants the eye and moves the drawn pose a fraction of the way there.
+// selected view wants the eye and moves the drawn pose a fraction of the way there. The pose handed
+// to the look-at keeps a well-defined up direction when the eye passes over the point it looks at.
 #pragma once
+
+#include <numbers>
 
 enum ViewMode
 {
-    ViewNear = 0,
-    ViewFar = 1,
-    ViewTop = 2,
-    ViewOrbit = 3,
-    ViewAuto = 4,
+    ViewNear = 0,  // chase view behind the cue ball, parameter slot 0
+    ViewFar = 1,   // chase view behind the cue ball, parameter slot 1
+    ViewTop = 2,   // straight down on the table centre
+    ViewOrbit = 3, // circling the table
+    ViewAuto = 4,  // one of the above, chosen by the game phase
 };
 
 // The nine arguments of a look-at, in their order.
 struct CameraPose
 {
-    double eyeX, eyeY, eyeZ;
-    double centreX, centreY, centreZ;
-    double upX, upY, upZ;
+    double eyeX, eyeY, eyeZ;          // metres
+    double centreX, centreY, centreZ; // metres: the point looked at
+    double upX, upY, upZ;             // up direction, any length but not along the line of sight
 };
 
-extern int viewMode;              // a ViewMode
-extern double viewDistance[2];    // metres from the cue ball, per chase view (near, far)
-extern double viewPitch[2];       // radians above the plane of the ball centres, per chase view
-extern CameraPose cameraTarget;   // where the view wants the camera
-extern CameraPose cameraCurrent;  // the pose that is drawn
+constexpr int ChaseViewCount = 2;
+constexpr double TopEyeHeight = 2.7;         // metres above the table centre
+constexpr double OrbitRadius = 2.5;          // metres from the table centre
+constexpr double OrbitEyeZ = -1.0;           // metres: 1 m above the plane of the ball centres
+constexpr double OrbitRate = 0.3;            // radians per second
+constexpr double CameraRate = 3.0;           // per second: share of the way to the target
+constexpr double PitchRate = 0.3;            // radians per second while Page Up or Page Down is held
+constexpr double DistanceRate = 0.5;         // m/s while + or - is held
+constexpr double MinViewDistance = 0.0805;   // metres: the eye stays outside the ball
+constexpr double MaxViewDistance = 5.0;      // metres
+constexpr double MinViewPitch = 0.0;         // radians: level with the ball centres
+constexpr double MaxViewPitch = 1.5;         // radians: nearly straight down
+constexpr double MinChaseDirection = 0.0001; // m/s or m: shorter speeds and distances give no direction
+constexpr double MaxChaseScale = 100.0;      // largest horizontal eye distance per unit of them
+// Below this sine of the angle between up and the line of sight, up no longer tells a direction on
+// the screen and the last drawn one is kept.
+constexpr double MinUpSine = 0.001;
+// Fastest turn of the picture about the line of sight, radians per second: where the pose's up
+// sweeps past the line of sight the picture turns round at this rate instead of flipping at once.
+// Aiming, chasing and orbiting turn it far slower and are drawn exactly.
+constexpr double MaxRollRate = 2.0 * std::numbers::pi; // a full turn per second
+constexpr double MinSightLength = 0.001; // metres between eye and centre below which the picture holds
+
+extern int viewMode;                        // a ViewMode
+extern double viewDistance[ChaseViewCount]; // metres from the cue ball, per chase view (near, far)
+extern double viewPitch[ChaseViewCount];    // radians above the plane of the ball centres, per chase view
+extern CameraPose cameraTarget;             // where the view wants the camera
+extern CameraPose cameraCurrent;            // the pose that glides towards the target
+extern CameraPose cameraDrawn;              // cameraCurrent with a unit up square to its sight line
 
 void initCamera();
 int effectiveView();
 void computeCameraTarget();
 void smoothCamera();
+void updateDrawnPose();
 void adjustView();

@@ -1,8 +1,359 @@
 #include "app/scene.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
+#include <cassert>
+#include <cmath>
+
+#include "app/build_config.h"
+#include "app/camera_draw.h"
+#include "app/frame_clock.h"
+#include "app/held_keys.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
+#include "render/ball_mesh.h"
+#include "render/gl_state.h"
+#include "render/table_model.h"
+#include "render/textures.h"
+
+namespace
+{
+
+// Where the target-pocket arrow stands at each pocket, turned about the table's vertical so that
+// it points into the pocket from the cushion.
+struct MarkerPlacement
+{
+    double x, y;  // metres
+    double angle; // degrees about the axis (0, 0, -1)
+};
+
+constexpr MarkerPlacement MarkerPlacements[PocketCount] = {
+    {1.42, 0.71, 45.0},     // pocket 1
+    {0.0, 0.71, 0.0},       // pocket 2
+    {-1.42, 0.71, -45.0},   // pocket 3
+    {1.42, -0.71, 135.0},   // pocket 4
+    {0.0, -0.71, 180.0},    // pocket 5
+    {-1.42, -0.71, -135.0}, // pocket 6
+};
+static_assert(sizeof MarkerPlacements / sizeof MarkerPlacements[0] == PocketCount);
+constexpr double MarkerTilt = 30.0; // degrees about x, so the arrow leans back over the cushion
+
+// The two cylinders of the cue stick, drawn from the end nearer the ball along +z of GLU.
+struct StickPiece
+{
+    double baseRadius, topRadius, length; // metres
+    int slices, stacks;
+    double red, green, blue;
+    float specular;
+    int shininess;
+};
+
+constexpr StickPiece StickPieces[] = {
+    {0.0045, 0.01, 1.4, 8, 20, 0.75, 0.68, 0.3, 1.0f, 128}, // shaft
+    {0.005, 0.005, 0.01, 8, 1, 0.15, 0.15, 0.15, 0.2f, 64}, // tip
+};
+
+constexpr double ShadowHalfSide = 1.67 * BallRadius; // metres: 0.050935
+constexpr double CueTipGap = 0.0325;       // metres from the aim origin at zero power, 2 mm off the ball
+constexpr double PullBackFactor = 0.01;    // pull-back = sqrt(PullBackFactor * shotPower), metres
+constexpr double AimingStickOpacity = 0.3; // see-through pass while aiming
+constexpr double StickFadeTime = 1.0;      // seconds after a shot
+constexpr double AimLineLength = 3.0;      // metres
+constexpr double VelocityLookAhead = 0.5;  // seconds of travel a velocity line shows
+constexpr double LeastDrawnSpeed = 0.0001; // m/s
+constexpr int ShadowDiskSlices = 16;
+
+constexpr PackedColor ShadowWhite = 0x00FFFFFF;
+constexpr PackedColor LowShadowGreen = 0x003010;
+constexpr PackedColor BallWhite = 0xFFFFFF;
+constexpr PackedColor HandValid = 0x80FFFFFF;   // half-opaque white
+constexpr PackedColor HandInvalid = 0x80FF0000; // half-opaque red
+constexpr PackedColor AimCentreColor = 0xFFFFFF;
+constexpr PackedColor AimEdgeColor = 0x404040;
+constexpr PackedColor AimFarColor = 0x000000;
+
+// Loaded right after the look-at, so the lights stay fixed to the table while the camera moves.
+void placeLights()
+{
+    if (detailLevel == DetailLevel::Low)
+    {
+        glLightfv(GL_LIGHT0, GL_POSITION, lightPositions[LightLowPosition]);
+        glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, lightPositions[LightLowDirection]);
+        return;
+    }
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPositions[LightSpot0Position]);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, lightPositions[LightSpot0Direction]);
+    glLightfv(GL_LIGHT1, GL_POSITION, lightPositions[LightSpot1Position]);
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, lightPositions[LightSpot1Direction]);
+    glLightfv(GL_LIGHT2, GL_POSITION, lightPositions[LightFillPosition]);
+}
+
+// The soft shadow texture darkens the cloth by its own brightness: the blend multiplies the
+// destination by one minus the source colour. Drawn without depth so it lies on the cloth only.
+void drawShadowQuads()
+{
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textures[TexShadow]);
+    setColor(ShadowWhite);
+    glPushMatrix();
+    glTranslated(0.0, 0.0, BallRadius);
+    glBegin(GL_QUADS);
+    for (const Ball& ball : balls)
+    {
+        if (!ball.onTable)
+        {
+            continue;
+        }
+        const double s = ShadowHalfSide;
+        glTexCoord2d(0.0, 0.0);
+        glVertex3d(ball.x - s, ball.y + s, 0.0);
+        glTexCoord2d(1.0, 0.0);
+        glVertex3d(ball.x + s, ball.y + s, 0.0);
+        glTexCoord2d(1.0, 1.0);
+        glVertex3d(ball.x + s, ball.y - s, 0.0);
+        glTexCoord2d(0.0, 1.0);
+        glVertex3d(ball.x - s, ball.y - s, 0.0);
+    }
+    glEnd();
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// The cheap shadow: one flat dark disk per ball on the cloth. GLU draws a disk facing +z; turned
+// half round about x it faces up (-z) and survives back-face culling.
+void drawShadowDisks()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    setColor(LowShadowGreen);
+    for (const Ball& ball : balls)
+    {
+        if (!ball.onTable)
+        {
+            continue;
+        }
+        glPushMatrix();
+        glTranslated(ball.x, ball.y, BallRadius);
+        glRotated(180.0, 1.0, 0.0, 0.0);
+        gluDisk(quadric, 0.0, BallRadius, ShadowDiskSlices, 1);
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void drawPocketMarker()
+{
+    const int pocket = targetPocket[currentPlayer];
+    if (pocket == 0)
+    {
+        return;
+    }
+    assert(pocket >= 1 && pocket <= PocketCount);
+    const MarkerPlacement& place = MarkerPlacements[pocket - 1];
+    glPushMatrix();
+    glTranslated(place.x, place.y, -BallRadius);
+    glRotated(place.angle, 0.0, 0.0, -1.0);
+    glRotated(MarkerTilt, 1.0, 0.0, 0.0);
+    drawTableList(TableListPocketMarker);
+    glPopMatrix();
+}
+
+// The cue ball goes first and untextured (its slot holds the shadow); the others wear their
+// numbers. A sinking ball drops by up to two radii and darkens with the square of its remaining
+// height, so it vanishes into the pocket's black.
+void drawBalls()
+{
+    glDisable(GL_TEXTURE_2D);
+    setSpecular(1.0f, 128);
+    for (int n = 0; n < BallCount; n++)
+    {
+        const Ball& ball = balls[n];
+        if (ball.onTable)
+        {
+            glPushMatrix();
+            glBindTexture(GL_TEXTURE_2D, textures[n]);
+            glTranslated(ball.x, ball.y, 2.0 * BallRadius * ball.fallProgress);
+            glMultMatrixd(ball.orientation);
+            if (ball.falling)
+            {
+                const double grey = (1.0 - ball.fallProgress) * (1.0 - ball.fallProgress);
+                glColor3d(grey, grey, grey);
+            }
+            else
+            {
+                setColor(BallWhite);
+            }
+            drawBall();
+            glPopMatrix();
+        }
+        if (n == 0)
+        {
+            glEnable(GL_TEXTURE_2D);
+        }
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
+// While the cue ball is in hand it is off the table; its only image is this see-through ball,
+// white where it may be put down and red where it may not.
+void drawBallInHand()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setSpecular(0.0f, 128);
+    setColor(placementValid ? HandValid : HandInvalid);
+    glPushMatrix();
+    glTranslated(balls[0].x, balls[0].y, 0.0);
+    drawBall();
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+// Each line starts at the ball's centre and reaches beyond its surface as far as the ball travels
+// in half a second: length speed * 0.5 + radius, along the velocity.
+void drawVelocityLines()
+{
+    glDisable(GL_LIGHTING);
+    for (int n = 0; n < BallCount; n++)
+    {
+        const Ball& ball = balls[n];
+        if (!ball.onTable || ball.falling)
+        {
+            continue;
+        }
+        const double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
+        if (speed > LeastDrawnSpeed)
+        {
+            const double k = (VelocityLookAhead * speed + BallRadius) / speed;
+            setColor(BallColors[n]);
+            glBegin(GL_LINES);
+            glVertex3d(ball.x, ball.y, 0.0);
+            glVertex3d(ball.x + k * ball.vx, ball.y + k * ball.vy, 0.0);
+            glEnd();
+        }
+    }
+    glEnable(GL_LIGHTING);
+}
+
+void drawStickPieces(double alpha)
+{
+    for (const StickPiece& piece : StickPieces)
+    {
+        setSpecular(piece.specular, piece.shininess);
+        glColor4d(piece.red, piece.green, piece.blue, alpha);
+        gluCylinder(quadric, piece.baseRadius, piece.topRadius, piece.length, piece.slices, piece.stacks);
+    }
+}
+
+// While aiming the stick is drawn twice: first see-through without depth, so the parts hidden
+// behind balls and cushions still show faintly, then opaque with depth over the visible parts.
+// After a shot it stands at the ball, fully opaque, and fades out over one second.
+void drawCueStick()
+{
+    const int aiming = gamePhase == PhaseAiming;
+    double alpha = 1.0 - (clockNow - shotTime) / StickFadeTime;
+    if (!aiming && alpha <= 0.0)
+    {
+        return;
+    }
+    glPushMatrix();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (aiming)
+    {
+        alpha = AimingStickOpacity;
+    }
+    // The shot drives the ball towards -x of this frame; the stick lies along +x behind it, pulled
+    // back by the square root of the charged power.
+    glTranslated(aimOriginX, aimOriginY, 0.0);
+    glRotated(aimAngle, 0.0, 0.0, 1.0);
+    glTranslated(CueTipGap + std::sqrt(PullBackFactor * shotPower), 0.0, 0.0);
+    glRotated(90.0, 0.0, 1.0, 0.0);
+    drawStickPieces(alpha);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    if (aiming)
+    {
+        drawStickPieces(alpha);
+    }
+    glPopMatrix();
+}
+
+// Three additive lines along the shot: the centre line and the two edges of the cue ball's path,
+// fading to black with distance. The depth test lets balls and cushions hide them.
+void drawAimingLines()
+{
+    glPushMatrix();
+    glTranslated(aimOriginX, aimOriginY, 0.0);
+    glRotated(aimAngle, 0.0, 0.0, 1.0);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const struct
+    {
+        double y;
+        PackedColor nearColor;
+    } lines[] = {{0.0, AimCentreColor}, {-BallRadius, AimEdgeColor}, {BallRadius, AimEdgeColor}};
+    glBegin(GL_LINES);
+    for (const auto& line : lines)
+    {
+        setColor(line.nearColor);
+        glVertex3d(0.0, line.y, 0.0);
+        setColor(AimFarColor);
+        glVertex3d(-AimLineLength, line.y, 0.0);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
+
+} // namespace
+
+// The layers in the order they must overlap: the cloth, the shadows on it, the cushions and
+// pockets over the shadows, then everything standing on the table. The look-at is pushed so that
+// the model-view matrix is the identity again when the overlay takes over.
 void drawScene()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    applyCamera();
+    placeLights();
+    drawTableList(TableListCloth);
+    if (detailLevel == DetailLevel::Low)
+    {
+        drawShadowDisks();
+    }
+    else
+    {
+        drawShadowQuads();
+    }
+    drawTableList(TableListCushions);
+    drawPocketMarker();
+    drawBalls();
+    if (gamePhase == PhasePlacing)
+    {
+        drawBallInHand();
+    }
+    if (showVelocities && gamePhase == PhaseRolling)
+    {
+        drawVelocityLines();
+    }
+    drawCueStick();
+    if (gamePhase == PhaseAiming && showAimHelp)
+    {
+        drawAimingLines();
+    }
+    glPopMatrix();
 }

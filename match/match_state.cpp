@@ -1,6 +1,8 @@
 #include "match/match_state.h"
 
 #include "match/shot.h"
+#include "physics/maths.h"
+#include "physics/rotation.h"
 #include "physics/world.h"
 
 int gamePhase;
@@ -11,32 +13,161 @@ int targetPocket[PlayerCount];
 int mustCross;
 int ruleFlags;
 
+namespace
+{
+
+constexpr int RackSlotCount = 15;
+constexpr int EightSlot = 4; // on the foot spot
+static_assert(RackSlotCount == BallCount - 1, "one slot per object ball");
+constexpr double RackRowSpacing = 1.74;     // radii between rows, a little more than sqrt(3)
+constexpr double RackLateralSpacing = 1.01; // radii per lateral step; neighbours in a row are two steps apart
+
+struct RackSlot
+{
+    int lateral; // across the table, in steps of RackLateralSpacing radii
+    int row;     // -2 is the apex towards the head end, 2 the base at the foot end
+};
+
+// The triangle of fifteen slots, apex first, then row by row towards the foot end.
+constexpr RackSlot RackSlots[RackSlotCount] = {
+    {0, -2},  // 0: apex
+    {-1, -1}, // 1
+    {1, -1},  // 2
+    {-2, 0},  // 3
+    {0, 0},   // 4: foot spot, the eight's
+    {2, 0},   // 5
+    {-3, 1},  // 6
+    {-1, 1},  // 7
+    {1, 1},   // 8
+    {3, 1},   // 9
+    {-4, 2},  // 10
+    {-2, 2},  // 11
+    {0, 2},   // 12
+    {2, 2},   // 13
+    {4, 2},   // 14
+};
+
+// The shooter plays the stripes exactly when the group ball, seen from the shooter, lies above 8.
+int shooterPlaysStripes()
+{
+    return (groupBall ^ (currentPlayer * 8)) > 8;
+}
+
+// One random rotation: an angle and an axis, each coordinate uniform in -0.5..0.5.
+void drawRotation(double rotation[MatrixSize])
+{
+    int r1 = drawRandom();
+    int r2 = drawRandom();
+    int r3 = drawRandom();
+    int r4 = drawRandom();
+    buildRotation(rotation, 360.0 * r1 / 32767.0, r2 / 32767.0 - 0.5, r3 / 32767.0 - 0.5, r4 / 32767.0 - 0.5);
+}
+
+// The eight always takes the foot spot; every other object ball draws slots until it finds a free one
+// that is not the eight's.
+int drawSlot(int number, const int used[RackSlotCount])
+{
+    if (number == 8)
+    {
+        return EightSlot;
+    }
+    int slot = drawRandom() % RackSlotCount;
+    while (slot == EightSlot || used[slot])
+    {
+        slot = drawRandom() % RackSlotCount;
+    }
+    return slot;
+}
+
+} // namespace
+
 int mayPlayEight()
 {
-    return 0;
+    if (ruleFlags & RuleFreePlay)
+    {
+        return 1;
+    }
+    if (groupBall == 0)
+    {
+        return 0;
+    }
+    int first = shooterPlaysStripes() ? 9 : 1;
+    for (int i = first; i < first + 7; i++)
+    {
+        if (balls[i].onTable == 1)
+        {
+            return 0;
+        }
+    }
+    return 1;
 }
 
-int isLegalBall(int, int)
+int isLegalBall(int number, int eightAllowed)
 {
-    return 0;
+    if (ruleFlags & RuleFreePlay)
+    {
+        return 1;
+    }
+    if (groupBall == 0)
+    {
+        return number != 8;
+    }
+    if (number == 8 && eightAllowed == 1)
+    {
+        return 1;
+    }
+    if (number == 0)
+    {
+        return 0;
+    }
+    return shooterPlaysStripes() ? number > 8 : number < 8;
 }
 
+// The orientations come from one running rotation that every ball turns further, so each ball's
+// orientation is the product of all rotations drawn up to it. The draws happen in a fixed order
+// (four for the rotation, then the slot draws) so one seed always gives the same rack.
 void newGame()
 {
+    double running[MatrixSize];
+    setIdentity(running);
+    int used[RackSlotCount] = {};
     for (int i = 0; i < BallCount; i++)
     {
         Ball& ball = balls[i];
-        ball = Ball{};
         ball.number = i;
         ball.mask = 1 << i;
         ball.onTable = 1;
-        for (int k = 0; k < 4; k++)
+        ball.falling = 0;
+        ball.pocket = 0;
+        double rotation[MatrixSize];
+        drawRotation(rotation);
+        multiplyMatrices(running, running, rotation);
+        for (int k = 0; k < MatrixSize; k++)
         {
-            ball.orientation[5 * k] = 1.0;
+            ball.orientation[k] = running[k];
         }
+        if (i != 0)
+        {
+            int slot = drawSlot(i, used);
+            used[slot] = 1;
+            ball.x = FootSpotX - RackRowSpacing * BallRadius * RackSlots[slot].row;
+            ball.y = RackLateralSpacing * BallRadius * RackSlots[slot].lateral;
+        }
+        ball.fallProgress = 0.0;
+        ball.vx = 0.0;
+        ball.vy = 0.0;
+        ball.fallSpeed = 0.0;
     }
     balls[0].x = HeadSpotX;
     balls[0].y = HeadSpotY;
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        foulCount[p] = 0;
+        targetPocket[p] = 0;
+    }
     movingMask = 0;
+    currentPlayer = 0;
+    groupBall = 0;
+    mustCross = 0;
     startAiming();
 }

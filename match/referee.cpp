@@ -1,6 +1,10 @@
 #include "match/referee.h"
 
+#include "app/camera.h"
 #include "app/frame_clock.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
 
 const char* const messageTable[MessageCount] = {
     "Foul: Weisse Kugel versenkt!",
@@ -17,17 +21,145 @@ const char* const playerNames[2] = {"Spieler 1", "Spieler 2"};
 int messageId;
 double messageExpiry;
 
+namespace
+{
+
+constexpr int FoulsToLose = 3;
+constexpr int CushionsExcusingNoContact = 3; // a shot that reaches this many cushions touched enough
+
+int anyObjectBallOnTable()
+{
+    for (int i = 1; i < BallCount; i++)
+    {
+        if (balls[i].onTable == 1)
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The first pocketed ball, in number order, that the shooter had no right to drop, or 0.
+int firstWrongPocketedBall(int eightAllowed)
+{
+    for (int i = 1; i < BallCount; i++)
+    {
+        if ((pocketedMask & balls[i].mask) && !isLegalBall(i, eightAllowed))
+        {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The rows of the eight-ball rules, tested in a fixed order; the first that decides the game or
+// calls a foul returns its message code, and -1 means the shot was clean. The win rows come before
+// the foul rows, so a shot that drops the eight legally wins whatever else it did.
+int judgeShot()
+{
+    int eightAllowed = mayPlayEight();
+    int& target = targetPocket[currentPlayer];
+    if ((ruleFlags & RuleOppositePocket) && eightAllowed && legalPocket != 0 && target == 0)
+    {
+        target = 7 - legalPocket;
+    }
+    if (ruleFlags & RuleFreePlay)
+    {
+        if (!anyObjectBallOnTable())
+        {
+            return MsgWon;
+        }
+    }
+    else if (balls[8].onTable == 0)
+    {
+        if (!eightAllowed)
+        {
+            return MsgEightTooEarly;
+        }
+        if ((ruleFlags & RuleOppositePocket) && target != 0 && balls[8].pocket != target)
+        {
+            return MsgEightWrongPocket;
+        }
+        return MsgWon;
+    }
+    if (balls[0].onTable == 0)
+    {
+        return MsgCueBallPocketed;
+    }
+    if (pocketedMask != 0 && !(ruleFlags & RuleFreePlay) && groupBall != 0 &&
+        firstWrongPocketedBall(eightAllowed) != 0)
+    {
+        return MsgWrongBallPocketed;
+    }
+    if ((ruleFlags & RuleMustHitBall) && firstContact == 0 && cueCushionCount < CushionsExcusingNoContact)
+    {
+        return MsgNoBallTouched;
+    }
+    if ((ruleFlags & RuleMustHitBall) && firstContact != 0 && !isLegalBall(firstContact, eightAllowed))
+    {
+        return MsgWrongBallTouched;
+    }
+    if (mustCross != 0)
+    {
+        return MsgHalfNotCrossed;
+    }
+    return -1;
+}
+
+} // namespace
+
 void setMessage(int code)
 {
     messageExpiry = clockNow + MessageDuration;
     messageId = code;
 }
 
+// A decided game keeps the turn, so the name shown is the shooter's. A foul passes the turn; the
+// opponent gets ball in hand, or the cue ball where it lies when it is still in play and the
+// options do not re-spot it.
 void endTurn(int code)
 {
     setMessage(code);
+    if (code & MsgWithPlayer)
+    {
+        gamePhase = PhaseGameOver;
+        viewMode = ViewAuto;
+        return;
+    }
+    if (ruleFlags & RuleThreeFouls)
+    {
+        foulCount[currentPlayer]++;
+        if (foulCount[currentPlayer] >= FoulsToLose)
+        {
+            endTurn(MsgThreeFouls);
+            return;
+        }
+    }
+    currentPlayer = 1 - currentPlayer;
+    if ((ruleFlags & RuleRespotAfterFoul) || balls[0].onTable == 0)
+    {
+        respotCueBall();
+        return;
+    }
+    mustCross = 0;
+    startAiming();
 }
 
+// e is taken after the shot, so balls dropped in this shot already count towards playing the eight.
+// A clean shot keeps the turn only when something dropped.
 void evaluateShot()
 {
+    int code = judgeShot();
+    if (code >= 0)
+    {
+        endTurn(code);
+        return;
+    }
+    foulCount[currentPlayer] = 0;
+    if (pocketedMask == 0)
+    {
+        currentPlayer = 1 - currentPlayer;
+    }
+    mustCross = 0;
+    startAiming();
 }

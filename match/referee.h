@@ -5,12 +5,23 @@
 constexpr int MsgWithPlayer = 0x1000; // the shooter's name goes in front, and the game is decided
 constexpr int MsgWelcome = 255;       // the overlay's welcome lines
 constexpr int MessageCount = 9;
+
+// The codes the referee raises: the low twelve bits index messageTable.
+constexpr int MsgCueBallPocketed = 0;
+constexpr int MsgWrongBallPocketed = 1;
+constexpr int MsgEightTooEarly = MsgWithPlayer | 2;
+constexpr int MsgWon = MsgWithPlayer | 3;
+constexpr int MsgNoBallTouched = 4;
+constexpr int MsgWrongBallTouched = 5;
+constexpr int MsgThreeFouls = MsgWithPlayer | 6;
+constexpr int MsgHalfNotCrossed = 7;
+constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
 
 extern const char* const messageTable[MessageCount];
 extern const char* const playerNames[2];
-extern int messageId;         // current message code
-extern double messageExpiry;  // clockNow at which the current message has faded out
+extern int messageId;        // current message code
+extern double messageExpiry; // clockNow at which the current message has faded out
 
 void setMessage(int code);
 void endTurn(int code);

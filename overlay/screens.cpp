@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cassert>
 #include <cstdio>
 
 #include "app/frame_clock.h"
@@ -73,7 +74,7 @@ constexpr int IconLeft = 8;          // pixels from the left edge to the first i
 constexpr int IconRowInset = 52;     // pixels from the bottom to the top of the upper icon row
 constexpr int IconPitch = 24;        // pixels between neighbouring icons; the quads overlap
 constexpr int IconsPerRow = 8;
-constexpr int GroupSwap = 8;         // ball XOR this is the same ball of the other group
+constexpr int GroupSwap = 8; // ball XOR this is the same ball of the other group
 
 // Packed 0xAARRGGBB. The box colour darkens what lies behind it through its blend function.
 constexpr PackedColor BoxGrey = 0x808080;
@@ -152,10 +153,11 @@ void drawMessage()
     if (messageId & MsgWithPlayer)
     {
         // A code outside the table has no text; never index past it.
-        if (index >= MessageCount || currentPlayer < 0 || currentPlayer >= PlayerCount)
+        if (index >= MessageCount)
         {
             return;
         }
+        assert(currentPlayer == 0 || currentPlayer == 1);
         char text[MessageBufferSize];
         snprintf(text, sizeof text, "%s%s", playerNames[currentPlayer], messageTable[index]);
         drawText(MessageX, MessageY, LargeFont, text);

@@ -7,6 +7,9 @@
 namespace
 {
 
+constexpr double BallIconCell = 0.25; // texture units, side of one cell of the 4 x 4 icon atlas
+constexpr int BallIconColumns = 4;    // atlas cells per row
+
 // The help lines separate label and description with a tab that must take no room. freeglut gives
 // the control characters the advance of a blank, so the tab is kept out of GLUT altogether.
 int glyphWidth(void* font, unsigned char c)

@@ -4,10 +4,8 @@
 // position is the left edge of its first glyph cell on the baseline.
 #pragma once
 
-constexpr int BallIconSize = 32;     // pixels, side of one icon quad
-constexpr double BallIconCell = 0.25; // texture units, side of one cell of the 4 x 4 icon atlas
-constexpr int BallIconColumns = 4;    // atlas cells per row
-constexpr char LabelEnd = '\t';       // ends the bold label of a help line
+constexpr int BallIconSize = 32; // pixels, side of one icon quad
+constexpr char LabelEnd = '\t';  // ends the bold label of a help line and takes no room
 
 void begin2D();
 void end2D();

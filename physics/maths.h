@@ -24,8 +24,8 @@ constexpr int clampByte(int n)
     return n < 256 ? n : 255;
 }
 
-// The C library's generator reduced to 0..32767, the range the rack's formulas divide by: glibc's
-// rand reaches 2^31 - 1, and its low fifteen bits are as uniform as the whole value.
+// The C library's generator reduced to 0..32767, the range the rack's formulas are written for:
+// glibc's rand reaches 2^31 - 1, and masking its well-mixed low bits keeps every draw uniform.
 constexpr int RandomMax = 32767;
 
 inline int drawRandom()

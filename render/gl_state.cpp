@@ -5,23 +5,96 @@
 
 #include <cstdio>
 
+#include "app/build_config.h"
 #include "app/held_keys.h"
 #include "match/shot.h"
 
+// At Medium and High two white spots hang 1 m above the ball centres over the two halves of the
+// table and a faint green light shines up from below; at Low one spot hangs 2.5 m over the centre.
+const float lightPositions[LightRowCount][4] = {
+    {0.71f, 0.0f, -1.0f, 1.0f},  // LightSpot0Position
+    {0.0f, 0.0f, 1.0f, 0.0f},    // LightSpot0Direction
+    {-0.71f, 0.0f, -1.0f, 1.0f}, // LightSpot1Position
+    {0.0f, 0.0f, 1.0f, 0.0f},    // LightSpot1Direction
+    {0.0f, 0.0f, 1.0f, 0.0f},    // LightFillPosition
+    {0.0f, 0.0f, -2.5f, 1.0f},   // LightLowPosition
+    {0.0f, 0.0f, 1.0f, 0.0f},    // LightLowDirection
+};
+
 GLUquadric* quadric;
+
+namespace
+{
+
+constexpr float White[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float FillDiffuse[4] = {0.0f, 0.1f, 0.025f, 0.0f};
+constexpr float NoLight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+// One light has to carry the whole table at Low, so the ambient is brighter there and its cone
+// covers the half-space below it.
+constexpr float AmbientLow[4] = {0.35f, 0.35f, 0.35f, 1.0f};
+constexpr float Ambient[4] = {0.22f, 0.22f, 0.22f, 1.0f};
+constexpr float SpotCutoff = 67.0f;    // degrees, half-angle of the cone
+constexpr float SpotCutoffLow = 90.0f; // degrees
+constexpr float SpotExponent = 1.0f;
+// The cloth texture repeats every 1/8 m; the z terms give the upright and sloping cushion faces a
+// coordinate that still varies.
+constexpr double TexturePlaneS[4] = {8.0, 0.0, 8.0, 0.0};
+constexpr double TexturePlaneT[4] = {0.0, 8.0, 8.0, 0.0};
+
+void setSpotLight(GLenum light, float cutoff)
+{
+    glLightfv(light, GL_DIFFUSE, White);
+    glLightfv(light, GL_SPECULAR, White);
+    glLightf(light, GL_SPOT_EXPONENT, SpotExponent);
+    glLightf(light, GL_SPOT_CUTOFF, cutoff);
+}
+
+} // namespace
 
 void initGraphics()
 {
     printf(" Main");
+    const bool low = detailLevel == DetailLevel::Low;
+    // The cushion and table normals are given unnormalised.
     glEnable(GL_NORMALIZE);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
+    if (low)
+    {
+        glDisable(GL_LIGHT1);
+        glDisable(GL_LIGHT2);
+    }
+    else
+    {
+        glEnable(GL_LIGHT1);
+        glEnable(GL_LIGHT2);
+    }
     glEnable(GL_DEPTH_TEST);
-    quadric = gluNewQuadric();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, low ? AmbientLow : Ambient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+    setSpotLight(GL_LIGHT0, low ? SpotCutoffLow : SpotCutoff);
+    if (!low)
+    {
+        setSpotLight(GL_LIGHT1, SpotCutoff);
+        glLightfv(GL_LIGHT2, GL_DIFFUSE, FillDiffuse);
+        glLightfv(GL_LIGHT2, GL_SPECULAR, NoLight);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Generation is switched on only inside the table's display lists.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGendv(GL_S, GL_OBJECT_PLANE, TexturePlaneS);
+    glTexGendv(GL_T, GL_OBJECT_PLANE, TexturePlaneT);
+    if (quadric == nullptr)
+    {
+        quadric = gluNewQuadric();
+    }
     gluQuadricNormals(quadric, GLU_SMOOTH);
+    // No cue stick fades out at the start, and the cheat displays start off.
     shotTime = -9.9;
     showVelocities = 0;
     showAimHelp = 0;
@@ -29,7 +102,7 @@ void initGraphics()
 
 void setColor(PackedColor color)
 {
-    glColor4ub((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff, (color >> 24) & 0xff);
+    glColor4ub(redOf(color), greenOf(color), blueOf(color), alphaOf(color));
 }
 
 void setSpecular(float level, int shininess)

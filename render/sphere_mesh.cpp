@@ -94,6 +94,10 @@ void subdivideTriangle(double radius, int depth, double ax, double ay, double az
 void sphereVertex(double radius, double x, double y, double z, int seam, int pole)
 {
     assert(sphereCornerCount < MaxSphereCorners);
+    if (sphereCornerCount >= MaxSphereCorners)
+    {
+        return;
+    }
     SphereCorner& corner = sphereCorners[sphereCornerCount++];
     corner.s = 0.0;
     corner.t = 0.0;

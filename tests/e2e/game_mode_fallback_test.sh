@@ -19,8 +19,8 @@ for program in fs640 fs1024 fs1600; do
     geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry:/ { print $2 }')
     [ "$geometry" = "$screen" ] || fail "$program: window $geometry on a $screen screen"
     xdotool windowfocus --sync "$id" key q
-    status=$(wait_for_exit "$game" 2) || fail "$program: q did not quit within 2 s"
-    [ "$status" = 0 ] || fail "$program: exit status $status"
+    wait_for_exit "$game" 2 || fail "$program: q did not quit within 2 s"
+    [ "$exit_status" = 0 ] || fail "$program: exit status $exit_status"
     grep -q "Starting the game" "$work/out" || fail "$program: no progress line"
     echo "$program: fallback window $geometry, quit with status 0"
 done

@@ -33,8 +33,8 @@ for program in fs640 fs1024 fs1600; do
     wait_for_title "$id" 10 >/dev/null || fail "$program: title never showed the rates"
     ! grep -q "not available" "$work/err" || fail "$program fell back to a window: $(cat "$work/err")"
     xdotool windowfocus --sync "$id" key q
-    status=$(wait_for_exit "$game" 2) || fail "$program: q did not quit within 2 s"
-    [ "$status" = 0 ] || fail "$program: exit status $status"
+    wait_for_exit "$game" 2 || fail "$program: q did not quit within 2 s"
+    [ "$exit_status" = 0 ] || fail "$program: exit status $exit_status"
     echo "$program: game mode entered, quit with status 0"
 done
 rm -rf "$work"

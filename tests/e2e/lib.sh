@@ -47,13 +47,15 @@ wait_for_title() {
     return 1
 }
 
-# wait_for_exit PID SECONDS: waits for a child to end and prints its status; fails on time-out.
+# wait_for_exit PID SECONDS: waits for a child to end and sets exit_status; fails on time-out.
+# It must run in the script's own shell (not in $(...)), since only the parent can reap its child.
+exit_status=
 wait_for_exit() {
     local pid=$1 limit=$2
     for _ in $(seq 1 $((limit * 20))); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
-            echo $?
+            exit_status=$?
             return 0
         fi
         sleep 0.05

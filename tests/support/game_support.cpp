@@ -7,7 +7,10 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "overlay/panels.h"
+#include "physics/simulation.h"
 #include "physics/world.h"
+
+#include <cmath>
 
 // Everything zero as before the first new game, the segments built, the default rule options and a
 // 4 ms step; balls carry their numbers and masks and an identity orientation.
@@ -23,7 +26,7 @@ void resetGame()
     viewDistance[0] = 0.45;
     viewDistance[1] = 1.0;
     viewPitch[0] = viewPitch[1] = 0.45;
-    cameraTarget = cameraCurrent = CameraPose{};
+    cameraTarget = cameraCurrent = cameraDrawn = CameraPose{};
     gamePhase = PhaseGameOver;
     currentPlayer = groupBall = mustCross = 0;
     foulCount[0] = foulCount[1] = targetPocket[0] = targetPocket[1] = 0;
@@ -64,4 +67,47 @@ void placeBall(int number, double x, double y, double vx, double vy)
     ball.y = y;
     ball.vx = vx;
     ball.vy = vy;
+}
+
+double contactBoundaryDistance()
+{
+    double d = std::sqrt(ContactDistanceSquared);
+    while (d * d > ContactDistanceSquared)
+    {
+        d = std::nextafter(d, 0.0);
+    }
+    while (std::nextafter(d, 1.0) * std::nextafter(d, 1.0) <= ContactDistanceSquared)
+    {
+        d = std::nextafter(d, 1.0);
+    }
+    return d;
+}
+
+void spreadBalls()
+{
+    placeBall(0, HeadSpotX, HeadSpotY);
+    for (int i = 1; i < BallCount; i++)
+    {
+        placeBall(i, -1.2 + 0.15 * (i % 8), i < 8 ? 0.4 : -0.4);
+    }
+}
+
+void beginRolling()
+{
+    movingMask = balls[0].mask;
+    pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 0;
+    gamePhase = PhaseRolling;
+}
+
+int runShot(int stepLimit)
+{
+    for (int step = 1; step <= stepLimit; step++)
+    {
+        simulationStep();
+        if (gamePhase != PhaseRolling)
+        {
+            return step;
+        }
+    }
+    return -1;
 }

@@ -5,3 +5,13 @@
 void resetGame();
 void clearTable();
 void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);
+
+// The distance whose square is exactly the contact limit 0.003721: two balls this far apart along
+// one axis touch, and one ulp further they do not.
+double contactBoundaryDistance();
+// Every ball on the table at rest on its own spot, well apart, the cue ball on the head spot.
+void spreadBalls();
+// Starts a shot's records as the shot does, without giving the cue ball a velocity.
+void beginRolling();
+// Runs simulation steps while the shot lasts; returns the number of steps, or -1 past the limit.
+int runShot(int stepLimit);

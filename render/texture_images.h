@@ -1,0 +1,33 @@
+// The pictures behind the generated textures, made by plain integer arithmetic in fixed buffers and
+// without GL, so that they can be checked headless: the shadow blob, the cloth noise, one numbered
+// ball at a time (and its halved copy for Low detail), the atlas of ball icons, and the decoder of
+// the numerals' run-length code. Images are stored row by row; row 0 lands at t = 0.
+#pragma once
+
+constexpr int ShadowSize = 64;     // pixels, square, luminance
+constexpr int ClothSize = 256;     // pixels, square, luminance; a power of two so that it tiles by masking
+constexpr int BallImageSize = 256; // pixels, square, RGB
+constexpr int BallImageSizeLow = BallImageSize / 2; // pixels, square, RGB, for Low detail
+constexpr int OverviewSize = 128;                   // pixels, square, RGBA
+constexpr int OverviewTileSize = 32;                // pixels; 4 by 4 tiles, one per ball
+
+constexpr int GlyphRows = 36;
+constexpr int GlyphColumns = 42;
+constexpr int GlyphBytes = GlyphRows * GlyphColumns; // 1512, one grey byte per pixel
+constexpr int GlyphCount = 15;                       // balls 1 to 15; glyph n at (n - 1) * GlyphBytes
+constexpr int GlyphBufferBytes = GlyphCount * GlyphBytes;
+
+extern unsigned char shadowImage[ShadowSize * ShadowSize];
+extern unsigned char clothImage[ClothSize * ClothSize];
+extern unsigned char ballImage[BallImageSize * BallImageSize * 3]; // the latest ball made
+extern unsigned char ballImageLow[BallImageSizeLow * BallImageSizeLow * 3];
+extern unsigned char overviewImage[OverviewSize * OverviewSize * 4];
+extern unsigned char glyphPixels[GlyphBufferBytes]; // decoded numerals, 0 = no ink, 255 = full ink
+
+int decodeRunLength(const unsigned char* code, int codeSize, unsigned char* pixels, int capacity);
+void decodeBallGlyphs();
+void makeShadowImage();
+void makeClothImage();
+void makeBallImage(int ball);
+void halveBallImage();
+void makeOverviewImage();

@@ -1,0 +1,514 @@
+#include "app/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/frame_clock.h"
+#include "app/held_keys.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+constexpr int Phases[] = {PhaseGameOver, PhaseRolling, PhaseAiming, PhasePlacing};
+constexpr double CameraStep = 0.004;
+
+constexpr double CameraPose::*PoseValues[] = {
+    &CameraPose::eyeX,    &CameraPose::eyeY, &CameraPose::eyeZ, &CameraPose::centreX, &CameraPose::centreY,
+    &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
+};
+
+struct Vector
+{
+    double x, y, z;
+};
+
+double dot(Vector a, Vector b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector sightOf(const CameraPose& p)
+{
+    Vector s = {p.centreX - p.eyeX, p.centreY - p.eyeY, p.centreZ - p.eyeZ};
+    double length = std::sqrt(dot(s, s));
+    return {s.x / length, s.y / length, s.z / length};
+}
+
+Vector drawnUp()
+{
+    return {cameraDrawn.upX, cameraDrawn.upY, cameraDrawn.upZ};
+}
+
+// The screen's up that a look-at makes of the pose's own up: its part across the line of sight.
+Vector screenUpOf(const CameraPose& p)
+{
+    Vector f = sightOf(p);
+    Vector up = {p.upX, p.upY, p.upZ};
+    double along = dot(up, f);
+    Vector across = {up.x - along * f.x, up.y - along * f.y, up.z - along * f.z};
+    double length = std::sqrt(dot(across, across));
+    return {across.x / length, across.y / length, across.z / length};
+}
+
+double angleBetween(Vector a, Vector b)
+{
+    Vector c = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return std::atan2(std::sqrt(dot(c, c)), dot(a, b));
+}
+
+// How far the picture turned about the line of sight: the angle between the new drawn up and the
+// previous one carried square onto the new line of sight.
+double rollSince(Vector previousUp)
+{
+    Vector f = sightOf(cameraDrawn);
+    double along = dot(previousUp, f);
+    Vector carried = {previousUp.x - along * f.x, previousUp.y - along * f.y, previousUp.z - along * f.z};
+    double length = std::sqrt(dot(carried, carried));
+    return angleBetween({carried.x / length, carried.y / length, carried.z / length}, drawnUp());
+}
+
+void followCamera(double seconds)
+{
+    stepLength = CameraStep;
+    int steps = (int)(seconds / CameraStep + 0.5);
+    for (int i = 0; i < steps; i++)
+    {
+        computeCameraTarget();
+        smoothCamera();
+    }
+}
+
+void expectPose(const CameraPose& actual, const CameraPose& expected, double tolerance, const char* what)
+{
+    for (double CameraPose::*value : PoseValues)
+    {
+        EXPECT_NEAR(actual.*value, expected.*value, tolerance)
+            << what << ", value " << (&(actual.*value) - &actual.eyeX);
+    }
+}
+
+// The drawn up must be a unit vector across the line of sight, or the look-at is undefined.
+void expectUsableDrawnUp(const char* what)
+{
+    Vector up = drawnUp();
+    EXPECT_NEAR(dot(up, up), 1.0, 1e-12) << what;
+    EXPECT_NEAR(dot(up, sightOf(cameraDrawn)), 0.0, 1e-12) << what;
+}
+
+constexpr CameraPose TopPose = {0.0, 0.0, -2.7, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+
+void startAtTopView()
+{
+    viewMode = ViewTop;
+    cameraTarget = cameraCurrent = cameraDrawn = TopPose;
+}
+
+} // namespace
+
+TEST(Camera, StartsExactlyAtTheTopView)
+{
+    resetGame();
+    viewMode = ViewOrbit;
+    viewDistance[0] = 3.0;
+    viewPitch[1] = 0.0;
+    gamePhase = PhaseAiming;
+    testing::internal::CaptureStdout();
+    initCamera();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " View");
+    EXPECT_EQ(viewMode, ViewTop);
+    EXPECT_EQ(viewDistance[0], 0.45);
+    EXPECT_EQ(viewDistance[1], 1.0);
+    EXPECT_EQ(viewPitch[0], 0.45);
+    EXPECT_EQ(viewPitch[1], 0.45);
+    expectPose(cameraTarget, TopPose, 0.0, "target");
+    expectPose(cameraCurrent, TopPose, 0.0, "current");
+    expectPose(cameraDrawn, TopPose, 0.0, "drawn");
+}
+
+// ViewAuto resolves by phase, and the target is exactly the target of the view it resolves to.
+TEST(Camera, AutoViewFollowsThePhase)
+{
+    const int autoViews[] = {ViewOrbit, ViewTop, ViewFar, ViewTop}; // indexed by phase
+    for (int phase : Phases)
+    {
+        for (int view = ViewNear; view <= ViewAuto; view++)
+        {
+            resetGame();
+            placeBall(0, 0.9, -0.2, 0.3, 0.1);
+            movingMask = 1;
+            clockNow = 7.0;
+            aimAngle = 30.0;
+            gamePhase = phase;
+            viewMode = view;
+            int expected = view == ViewAuto ? autoViews[phase] : view;
+            EXPECT_EQ(effectiveView(), expected) << "view " << view << " phase " << phase;
+            computeCameraTarget();
+            CameraPose resolved = cameraTarget;
+            viewMode = expected;
+            computeCameraTarget();
+            expectPose(resolved, cameraTarget, 0.0, "auto target");
+        }
+    }
+}
+
+TEST(Camera, TopAndOrbitTargets)
+{
+    resetGame();
+    placeBall(0, 0.5, 0.5);
+    viewMode = ViewTop;
+    computeCameraTarget();
+    expectPose(cameraTarget, TopPose, 0.0, "top");
+    viewMode = ViewOrbit;
+    clockNow = 5.0;
+    computeCameraTarget();
+    const CameraPose orbit = {2.5 * std::sin(1.5), 2.5 * std::cos(1.5), -1.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0};
+    expectPose(cameraTarget, orbit, 1e-15, "orbit");
+}
+
+// Outside a shot the eye stands behind the cue stick: h along the aim from the cue ball, u above.
+TEST(Camera, ChaseViewStandsBehindTheCueStickOutsideAShot)
+{
+    struct AimCase
+    {
+        int view;
+        int phase;
+        double cueX, cueY;
+        double aim;             // degrees
+        double pitch, distance; // of the view's slot
+    };
+    const AimCase cases[] = {
+        {ViewNear, PhaseAiming, 0.71, 0.0, 0.0, 0.45, 0.45},
+        {ViewFar, PhaseAiming, 1.0, 0.3, 90.0, 0.45, 1.0},
+        {ViewNear, PhasePlacing, 0.8, -0.1, 0.0, 0.0, 0.0805},
+        {ViewFar, PhaseGameOver, -0.4, 0.2, 210.0, 1.5, 5.0},
+        {ViewNear, PhaseAiming, 0.2, 0.2, -400.0, 0.45, 0.45},
+    };
+    for (const AimCase& c : cases)
+    {
+        resetGame();
+        placeBall(0, c.cueX, c.cueY, 0.5, 0.5);
+        placeBall(3, 0.0, 0.0, 1.0, 0.0);
+        movingMask = 0x9;
+        gamePhase = c.phase;
+        viewMode = c.view;
+        aimAngle = c.aim;
+        viewPitch[c.view] = c.pitch;
+        viewDistance[c.view] = c.distance;
+        computeCameraTarget();
+        double h = std::cos(c.pitch) * c.distance;
+        double a = std::numbers::pi * c.aim / 180.0;
+        double eyeX = c.cueX + h * std::cos(a);
+        double eyeY = c.cueY + h * std::sin(a);
+        double eyeZ = -std::sin(c.pitch) * c.distance;
+        const CameraPose expected = {eyeX, eyeY, eyeZ, c.cueX, c.cueY, 0.0, 0.0, 0.0, -1.0};
+        expectPose(cameraTarget, expected, 1e-15, "aiming");
+    }
+}
+
+// While a shot runs the eye trails the rolling cue ball, then looks from behind it towards the
+// fastest object ball; a direction too short to trust puts the eye straight above the cue ball.
+TEST(Camera, ChaseViewFollowsTheShot)
+{
+    struct ObjectBall
+    {
+        int number; // 0 = unused
+        double x, y, vx, vy;
+        int onTable;
+    };
+    struct ShotCase
+    {
+        const char* name;
+        double cueVx, cueVy;
+        int cueMoving;
+        double dirX, dirY; // unit direction from the cue ball to the eye; 0, 0 = straight above
+        ObjectBall objects[2];
+    };
+    const double h = std::cos(0.45) * 0.45;
+    const ShotCase cases[] = {
+        {"rolling along +x", 1.0, 0.0, 1, -1.0, 0.0, {}},
+        {"rolling diagonally", 0.6, -0.8, 1, -0.6, 0.8, {}},
+        {"crawling just fast enough", h / 100.0 * 1.01, 0.0, 1, -1.0, 0.0, {}},
+        {"crawling too slowly for the scale", h / 100.0 * 0.99, 0.0, 1, 0.0, 0.0, {}},
+        {"below the least speed", 0.00005, 0.0, 1, 0.0, 0.0, {}},
+        {"stopped, one ball moves", 0.7, 0.0, 0, 1.0, 0.0, {{3, 0.0, 0.0, 0.5, 0.0, 1}}},
+        {"faster ball", 0, 0, 0, 0.0, 1.0, {{3, 0.71, 0.5, 0.1, 0.0, 1}, {12, 0.71, -0.5, 0.0, -0.2, 1}}},
+        {"tie to lower", 0, 0, 0, 0.0, -1.0, {{12, 0.71, -0.5, 0.3, 0.0, 1}, {3, 0.71, 0.5, 0.0, 0.3, 1}}},
+        {"off the table", 0, 0, 0, 0.0, 1.0, {{3, 0.71, 0.5, 0.9, 0.0, 0}, {12, 0.71, -0.5, 0.0, -0.2, 1}}},
+        {"stopped, nothing moves", 0.0, 0.0, 0, 0.0, 0.0, {{3, 0.0, 0.0, 0.0, 0.0, 1}}},
+        {"stopped, the ball too close for the scale", 0.0, 0.0, 0, 0.0, 0.0, {{3, 0.707, 0.0, 0.1, 0.0, 1}}},
+        {"stopped, the ball on the cue ball", 0.0, 0.0, 0, 0.0, 0.0, {{3, 0.71005, 0.0, 0.1, 0.0, 1}}},
+    };
+    for (const ShotCase& c : cases)
+    {
+        resetGame();
+        placeBall(0, 0.71, 0.0, c.cueVx, c.cueVy);
+        movingMask = c.cueMoving;
+        for (const ObjectBall& ball : c.objects)
+        {
+            if (ball.number != 0)
+            {
+                placeBall(ball.number, ball.x, ball.y, ball.vx, ball.vy);
+                balls[ball.number].onTable = ball.onTable;
+                movingMask |= 1 << ball.number;
+            }
+        }
+        gamePhase = PhaseRolling;
+        viewMode = ViewNear;
+        aimAngle = 123.0;
+        computeCameraTarget();
+        const double u = std::sin(0.45) * 0.45;
+        const CameraPose expected = {0.71 + h * c.dirX, h * c.dirY, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+        expectPose(cameraTarget, expected, 1e-12, c.name);
+    }
+}
+
+TEST(Camera, SmoothingClosesAFixedShareOfTheWayPerStep)
+{
+    struct SmoothCase
+    {
+        double step;
+        double share;
+    };
+    const SmoothCase cases[] = {{0.004, 0.012}, {0.001, 0.003}, {0.0, 0.0}, {0.4, 1.0}};
+    const CameraPose from = {1.0, -2.0, 3.0, 0.5, 0.25, -0.125, 0.0, 1.0, 0.0};
+    const CameraPose to = {-1.0, 2.0, -3.0, 0.0, 1.0, 0.5, 0.0, 0.0, -1.0};
+    for (const SmoothCase& c : cases)
+    {
+        resetGame();
+        stepLength = c.step;
+        cameraCurrent = from;
+        cameraTarget = to;
+        smoothCamera();
+        for (double CameraPose::*value : PoseValues)
+        {
+            EXPECT_NEAR(cameraCurrent.*value, from.*value + c.share * (to.*value - from.*value), 1e-15)
+                << "step " << c.step;
+        }
+        expectPose(cameraTarget, to, 0.0, "target untouched");
+    }
+}
+
+// The keys change the chase view in use, within its range, at 0.3 rad/s and 0.5 m/s (a tenth with
+// Shift); in the other views, also under ViewAuto outside aiming, nothing changes.
+TEST(Camera, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
+{
+    struct AdjustCase
+    {
+        int view;
+        int phase;
+        int held;
+        double seconds;
+        double pitch[2], distance[2];
+    };
+    const AdjustCase cases[] = {
+        {ViewNear, PhaseAiming, HeldPageUp, 1.0, {0.75, 0.45}, {0.45, 1.0}},
+        {ViewNear, PhaseRolling, HeldPageUp | HeldShift, 1.0, {0.48, 0.45}, {0.45, 1.0}},
+        {ViewNear, PhaseGameOver, HeldPageUp, 10.0, {1.5, 0.45}, {0.45, 1.0}},
+        {ViewFar, PhaseAiming, HeldPageDown, 10.0, {0.45, 0.0}, {0.45, 1.0}},
+        {ViewNear, PhasePlacing, HeldPlus, 0.2, {0.45, 0.45}, {0.35, 1.0}},
+        {ViewNear, PhaseAiming, HeldPlus, 10.0, {0.45, 0.45}, {0.0805, 1.0}},
+        {ViewFar, PhaseAiming, HeldMinus, 20.0, {0.45, 0.45}, {0.45, 5.0}},
+        {ViewFar, PhaseAiming, HeldMinus | HeldShift, 1.0, {0.45, 0.45}, {0.45, 1.05}},
+        {ViewNear, PhaseAiming, HeldViewKeys, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewTop, PhaseAiming, HeldPageUp | HeldMinus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewOrbit, PhaseAiming, HeldPageDown | HeldPlus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewAuto, PhaseAiming, HeldPageUp | HeldMinus, 1.0, {0.45, 0.75}, {0.45, 1.5}},
+        {ViewAuto, PhaseRolling, HeldPageUp, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewAuto, PhasePlacing, HeldPageUp, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewAuto, PhaseGameOver, HeldMinus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+    };
+    for (const AdjustCase& c : cases)
+    {
+        resetGame();
+        gamePhase = c.phase;
+        viewMode = c.view;
+        heldKeys = c.held;
+        stepLength = CameraStep;
+        for (int i = 0; i < (int)(c.seconds / CameraStep + 0.5); i++)
+        {
+            adjustView();
+        }
+        for (int slot = 0; slot < ChaseViewCount; slot++)
+        {
+            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9) << "view " << c.view << " held " << c.held;
+            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9)
+                << "view " << c.view << " held " << c.held;
+        }
+    }
+}
+
+// Moves that turn the picture slower than the limit are drawn exactly as the gliding pose: the
+// same eye and centre, and as up the direction a look-at would make of the pose's own up.
+TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
+{
+    struct Stage
+    {
+        int view;
+        int phase;
+        double aimRate;      // degrees per second
+        double cueVx, cueVy; // m/s while rolling
+        int settle;          // 1: start exactly at the view's target
+        double seconds;
+    };
+    const Stage stages[] = {
+        {ViewNear, PhaseAiming, 50.0, 0.0, 0.0, 1, 3.0}, {ViewFar, PhaseAiming, -50.0, 0.0, 0.0, 0, 3.0},
+        {ViewNear, PhaseAiming, 5.0, 0.0, 0.0, 0, 3.0},  {ViewNear, PhaseRolling, 0.0, -0.3, 0.1, 0, 3.0},
+        {ViewFar, PhaseRolling, 0.0, -0.2, 0.3, 0, 3.0}, {ViewOrbit, PhaseGameOver, 0.0, 0.0, 0.0, 1, 25.0},
+        {ViewTop, PhaseAiming, 0.0, 0.0, 0.0, 1, 1.0},
+    };
+    resetGame();
+    placeBall(0, 0.71, 0.1);
+    movingMask = 1;
+    stepLength = CameraStep;
+    for (const Stage& stage : stages)
+    {
+        viewMode = stage.view;
+        gamePhase = stage.phase;
+        balls[0].vx = stage.cueVx;
+        balls[0].vy = stage.cueVy;
+        if (stage.settle)
+        {
+            computeCameraTarget();
+            cameraCurrent = cameraDrawn = cameraTarget;
+            updateDrawnPose();
+        }
+        for (int i = 0; i < (int)(stage.seconds / CameraStep + 0.5); i++)
+        {
+            clockNow += CameraStep;
+            aimAngle += stage.aimRate * CameraStep;
+            balls[0].x += balls[0].vx * CameraStep;
+            balls[0].y += balls[0].vy * CameraStep;
+            computeCameraTarget();
+            smoothCamera();
+            ASSERT_EQ(cameraDrawn.eyeX, cameraCurrent.eyeX);
+            ASSERT_EQ(cameraDrawn.eyeZ, cameraCurrent.eyeZ);
+            ASSERT_EQ(cameraDrawn.centreY, cameraCurrent.centreY);
+            ASSERT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9)
+                << "view " << stage.view << " phase " << stage.phase << " step " << i;
+        }
+    }
+}
+
+// Gliding between the top view (up along +y) and the views with up skywards, the pose's own up
+// passes along the line of sight for many aims, and its picture would flip round within a step.
+// The drawn picture turns no faster than the limit and is upright as the pose's own at the end.
+TEST(Camera, ViewChangesTurnThePictureNoFasterThanTheLimit)
+{
+    const int views[] = {ViewTop, ViewNear, ViewFar, ViewOrbit};
+    double largestPoseTurn = 0.0;
+    for (int from : views)
+    {
+        for (int to : views)
+        {
+            for (double aim = 0.0; aim < 360.0; aim += 30.0)
+            {
+                resetGame();
+                placeBall(0, 0.9, 0.3);
+                gamePhase = PhaseAiming;
+                aimAngle = aim;
+                stepLength = CameraStep;
+                viewMode = from;
+                computeCameraTarget();
+                cameraCurrent = cameraDrawn = cameraTarget;
+                updateDrawnPose();
+                viewMode = to;
+                for (int i = 0; i < 1000; i++)
+                {
+                    Vector previous = drawnUp();
+                    Vector previousPose = screenUpOf(cameraCurrent);
+                    clockNow += CameraStep;
+                    computeCameraTarget();
+                    smoothCamera();
+                    expectUsableDrawnUp("view change");
+                    ASSERT_LE(rollSince(previous), MaxRollRate * CameraStep + 1e-9)
+                        << from << " to " << to << " aim " << aim << " step " << i;
+                    largestPoseTurn =
+                        std::fmax(largestPoseTurn, angleBetween(previousPose, screenUpOf(cameraCurrent)));
+                }
+                EXPECT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9)
+                    << from << " to " << to << " aim " << aim;
+            }
+        }
+    }
+    EXPECT_GT(largestPoseTurn, 3.0);
+}
+
+// When the cue ball crawls, the chase view's target stands straight above it with up along the
+// line of sight. The drawn up stays a unit vector across the line of sight, turns no faster than
+// the limit, and keeps the direction the picture had: no flip, however close the eye comes.
+TEST(Camera, UpStaysSteadyAsTheEyeSettlesAboveTheCueBall)
+{
+    resetGame();
+    startAtTopView();
+    placeBall(0, 0.71, 0.0);
+    gamePhase = PhaseAiming;
+    viewMode = ViewNear;
+    aimAngle = 0.0;
+    followCamera(5.0);
+    Vector before = drawnUp();
+    EXPECT_LT(before.x, -0.4); // the eye stands on the +x side, so the screen's up leans to -x
+    gamePhase = PhaseRolling;
+    balls[0].vx = 0.001; // too slow for a direction
+    movingMask = 1;
+    for (int i = 0; i < 20000; i++)
+    {
+        Vector previous = drawnUp();
+        computeCameraTarget();
+        smoothCamera();
+        expectUsableDrawnUp("settling");
+        ASSERT_LE(rollSince(previous), MaxRollRate * CameraStep + 1e-9) << "step " << i;
+    }
+    // The pose's own up now lies along the line of sight and tells no direction.
+    Vector f = sightOf(cameraCurrent);
+    EXPECT_GT(std::fabs(dot(f, {cameraCurrent.upX, cameraCurrent.upY, cameraCurrent.upZ})), 1.0 - 1e-12);
+    EXPECT_LT(angleBetween(drawnUp(), {-1.0, 0.0, 0.0}), 1e-6);
+}
+
+// When the eye sweeps over the cue ball from one side to the other, the pose's own up swings round
+// by half a turn within a few steps; the drawn picture turns round at the limited rate instead,
+// and is upright as the pose's own once the turn is done.
+TEST(Camera, PictureTurnsRoundSmoothlyWhenTheEyeSweepsOverTheCueBall)
+{
+    resetGame();
+    const double h = 0.4;
+    const double u = 0.2;
+    cameraCurrent = {0.71 + h, 0.0, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose();
+    cameraTarget = {0.71 - h, 1e-7, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    stepLength = CameraStep;
+    double largestPoseTurn = 0.0;
+    for (int i = 0; i < 1000; i++)
+    {
+        Vector previous = drawnUp();
+        Vector previousPose = screenUpOf(cameraCurrent);
+        smoothCamera();
+        expectUsableDrawnUp("sweep");
+        ASSERT_LE(rollSince(previous), MaxRollRate * CameraStep + 1e-9) << "step " << i;
+        largestPoseTurn = std::fmax(largestPoseTurn, angleBetween(previousPose, screenUpOf(cameraCurrent)));
+    }
+    EXPECT_GT(largestPoseTurn, 1.0);
+    EXPECT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9);
+}
+
+// An eye on the point it looks at has no line of sight; the picture holds until it has one again.
+TEST(Camera, PictureHoldsWhileTheEyeIsOnTheCentre)
+{
+    resetGame();
+    stepLength = CameraStep;
+    cameraCurrent = {1.0, 0.0, 0.0, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose();
+    CameraPose held = cameraDrawn;
+    cameraCurrent = {0.7102, 0.0, 0.0, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose();
+    expectPose(cameraDrawn, held, 0.0, "eye on the centre");
+    cameraCurrent = {0.71, 0.5, -0.1, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose();
+    expectUsableDrawnUp("after");
+    EXPECT_EQ(cameraDrawn.eyeY, 0.5);
+}

@@ -1,0 +1,341 @@
+#include "app/held_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "app/camera.h"
+#include "app/frame_clock.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "overlay/panels.h"
+#include "physics/world.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+constexpr int Phases[] = {PhaseGameOver, PhaseRolling, PhaseAiming, PhasePlacing};
+
+// Runs the held-key effects over the given simulated time in steps of the given length.
+void holdFor(double seconds, double step)
+{
+    stepLength = step;
+    int steps = (int)(seconds / step + 0.5);
+    for (int i = 0; i < steps; i++)
+    {
+        applyHeldKeys();
+    }
+}
+
+struct PressCase
+{
+    unsigned char key;
+    int phase;
+    int rulesOpen;
+    int placementValid;
+    int quits;
+    int held;       // heldKeys afterwards
+    int aimHelp;    // showAimHelp afterwards
+    int velocities; // showVelocities afterwards
+    int ruleFlags;  // afterwards
+    int phaseAfter;
+};
+
+constexpr int Rules = DefaultRuleFlags;
+
+} // namespace
+
+TEST(HeldKeys, CharacterKeysActByPhaseAndCondition)
+{
+    const PressCase cases[] = {
+        {KeyEscape, PhaseRolling, 0, 0, 1, 0, 0, 0, Rules, PhaseRolling},
+        {'Q', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+        {KeyEnter, PhasePlacing, 0, 1, 0, 0, 0, 0, Rules, PhaseAiming},
+        {KeyEnter, PhasePlacing, 0, 0, 0, 0, 0, 0, Rules, PhasePlacing},
+        {KeyEnter, PhaseRolling, 0, 1, 0, 0, 0, 0, Rules, PhaseRolling},
+        {KeyEnter, PhaseGameOver, 0, 1, 0, 0, 0, 0, Rules, PhaseGameOver},
+        {' ', PhaseRolling, 0, 0, 0, HeldSpace, 0, 0, Rules, PhaseRolling},
+        {'+', PhaseAiming, 0, 0, 0, HeldPlus, 0, 0, Rules, PhaseAiming},
+        {'-', PhaseGameOver, 0, 0, 0, HeldMinus, 0, 0, Rules, PhaseGameOver},
+        {'d', PhaseRolling, 0, 0, 0, 0, 1, 0, Rules, PhaseRolling},
+        {'D', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+        {'v', PhaseAiming, 0, 0, 0, 0, 0, 1, Rules, PhaseAiming},
+        {'V', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+        {'4', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+        {'4', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules ^ 0x8, PhaseAiming},
+        {'1', PhaseRolling, 1, 0, 0, 0, 0, 0, Rules ^ 0x1, PhaseRolling},
+        {'8', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules ^ 0x80, PhaseAiming},
+        {'9', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules ^ 0x100, PhaseAiming},
+        {'0', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+        {'x', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+    };
+    for (const PressCase& c : cases)
+    {
+        resetGame();
+        gamePhase = c.phase;
+        rulesPanel.open = c.rulesOpen;
+        placementValid = c.placementValid;
+        EXPECT_EQ(pressKey(c.key), c.quits) << "key " << (int)c.key;
+        EXPECT_EQ(heldKeys, c.held) << "key " << (int)c.key;
+        EXPECT_EQ(showAimHelp, c.aimHelp) << "key " << (int)c.key;
+        EXPECT_EQ(showVelocities, c.velocities) << "key " << (int)c.key;
+        EXPECT_EQ(ruleFlags, c.ruleFlags) << "key " << (int)c.key;
+        EXPECT_EQ(gamePhase, c.phaseAfter) << "key " << (int)c.key;
+    }
+}
+
+TEST(HeldKeys, QuitKeysQuitInEveryPhaseAndCheatSwitchesToggle)
+{
+    resetGame();
+    for (int phase : Phases)
+    {
+        gamePhase = phase;
+        EXPECT_EQ(pressKey('q'), 1) << "phase " << phase;
+        EXPECT_EQ(pressKey(KeyEscape), 1) << "phase " << phase;
+        EXPECT_EQ(pressKey('Q'), 0) << "phase " << phase;
+    }
+    pressKey('d');
+    pressKey('d');
+    pressKey('v');
+    pressKey('v');
+    EXPECT_EQ(showAimHelp, 0);
+    EXPECT_EQ(showVelocities, 0);
+}
+
+TEST(HeldKeys, HelpAndRulesPanelsCloseEachOther)
+{
+    resetGame();
+    struct Step
+    {
+        unsigned char key;
+        int helpOpen, rulesOpen;
+    };
+    const Step steps[] = {{'r', 0, 1}, {'h', 1, 0}, {'h', 0, 0}, {'h', 1, 0}, {'r', 0, 1}, {'r', 0, 0}};
+    for (const Step& step : steps)
+    {
+        pressKey(step.key);
+        EXPECT_EQ(helpPanel.open, step.helpOpen) << "after " << step.key;
+        EXPECT_EQ(rulesPanel.open, step.rulesOpen) << "after " << step.key;
+    }
+}
+
+TEST(HeldKeys, NewGameKeyStopsARunningShot)
+{
+    resetGame();
+    placeBall(0, 0.2, 0.1, 1.5, 0.5);
+    placeBall(5, -0.3, 0.2, -0.4, 0.0);
+    movingMask = 0x21;
+    gamePhase = PhaseRolling;
+    viewMode = ViewOrbit;
+    EXPECT_EQ(pressKey('n'), 0);
+    EXPECT_EQ(gamePhase, PhaseAiming);
+    EXPECT_EQ(movingMask, 0);
+    EXPECT_EQ(balls[0].x, HeadSpotX);
+    EXPECT_EQ(balls[0].vx, 0.0);
+    EXPECT_EQ(balls[8].x, FootSpotX);
+    EXPECT_EQ(viewMode, ViewOrbit);
+}
+
+// A release shoots only while aiming; in every other phase it only clears the bit.
+TEST(HeldKeys, ReleasingSpaceOrDownShootsOnlyWhileAiming)
+{
+    for (int useDown = 0; useDown < 2; useDown++)
+    {
+        for (int phase : Phases)
+        {
+            resetGame();
+            placeBall(0, HeadSpotX, HeadSpotY);
+            gamePhase = phase;
+            aimAngle = 0.0;
+            shotPower = 2.0;
+            if (useDown)
+            {
+                pressSpecial(SpecialDown);
+                releaseSpecial(SpecialDown);
+            }
+            else
+            {
+                pressKey(' ');
+                releaseKey(' ');
+            }
+            int shot = phase == PhaseAiming;
+            EXPECT_EQ(heldKeys, 0) << "down " << useDown << " phase " << phase;
+            EXPECT_EQ(gamePhase, shot ? PhaseRolling : phase) << "down " << useDown << " phase " << phase;
+            EXPECT_EQ(balls[0].vx, shot ? -2.0 : 0.0) << "down " << useDown << " phase " << phase;
+        }
+    }
+}
+
+// The release of a plus or minus key reports the character of the moment's modifiers; the key's
+// other characters must end the zoom too, and unrelated releases must not touch the bits.
+TEST(HeldKeys, ZoomKeysEndOnAnyCharacterOfTheirKey)
+{
+    struct ReleaseCase
+    {
+        unsigned char key;
+        int heldAfter;
+    };
+    const ReleaseCase cases[] = {
+        {'+', HeldMinus},
+        {'=', HeldMinus},
+        {'*', HeldMinus},
+        {'-', HeldPlus},
+        {'_', HeldPlus},
+        {'a', HeldPlus | HeldMinus},
+        {'q', HeldPlus | HeldMinus},
+    };
+    for (const ReleaseCase& c : cases)
+    {
+        resetGame();
+        pressKey('+');
+        pressKey('-');
+        releaseKey(c.key);
+        EXPECT_EQ(heldKeys, c.heldAfter) << "key " << c.key;
+    }
+}
+
+TEST(HeldKeys, SpecialKeysSelectViewsAndHoldTheirBits)
+{
+    struct SpecialCase
+    {
+        SpecialKey key;
+        int view; // viewMode after pressing, from ViewOrbit
+        int held; // bit while pressed
+    };
+    const SpecialCase cases[] = {
+        {SpecialF1, ViewTop, 0},
+        {SpecialF2, ViewNear, 0},
+        {SpecialF3, ViewFar, 0},
+        {SpecialF4, ViewOrbit, 0},
+        {SpecialF5, ViewAuto, 0},
+        {SpecialLeft, ViewOrbit, HeldLeft},
+        {SpecialRight, ViewOrbit, HeldRight},
+        {SpecialUp, ViewOrbit, HeldUp},
+        {SpecialDown, ViewOrbit, HeldDown},
+        {SpecialPageUp, ViewOrbit, HeldPageUp},
+        {SpecialPageDown, ViewOrbit, HeldPageDown},
+        {SpecialOther, ViewOrbit, 0},
+    };
+    for (const SpecialCase& c : cases)
+    {
+        for (int phase : Phases)
+        {
+            resetGame();
+            gamePhase = phase;
+            viewMode = ViewOrbit;
+            heldKeys = HeldShift;
+            pressSpecial(c.key);
+            EXPECT_EQ(viewMode, c.view) << "key " << c.key << " phase " << phase;
+            EXPECT_EQ(heldKeys, c.held | HeldShift) << "key " << c.key << " phase " << phase;
+            releaseSpecial(c.key);
+            EXPECT_EQ(viewMode, c.view) << "key " << c.key << " phase " << phase;
+            EXPECT_EQ(heldKeys & ~HeldShift, 0) << "key " << c.key << " phase " << phase;
+        }
+    }
+}
+
+TEST(HeldKeys, AimAndPowerChangeAtTheirRatesPerSimulatedSecond)
+{
+    struct RateCase
+    {
+        int phase;
+        int held;
+        double seconds;
+        double aimChange;   // degrees
+        double powerChange; // m/s
+    };
+    const RateCase cases[] = {
+        {PhaseAiming, HeldLeft, 1.0, -50.0, 0.0},
+        {PhaseAiming, HeldRight, 1.0, 50.0, 0.0},
+        {PhaseAiming, HeldLeft | HeldShift, 1.0, -5.0, 0.0},
+        {PhaseAiming, HeldLeft | HeldRight, 1.0, 0.0, 0.0},
+        {PhaseAiming, HeldSpace, 2.0, 0.0, 1.0},
+        {PhaseAiming, HeldSpace | HeldShift, 2.0, 0.0, 0.1},
+        {PhaseAiming, HeldDown, 2.0, 0.0, 1.0},
+        {PhaseAiming, HeldDown | HeldSpace | HeldRight, 2.0, 100.0, 1.0},
+        {PhaseAiming, HeldSpace, 20.0, 0.0, 10.0}, // not capped while charging
+        {PhaseAiming, HeldUp | HeldViewKeys, 1.0, 0.0, 0.0},
+        {PhaseRolling, HeldLeft | HeldSpace | HeldDown, 1.0, 0.0, 0.0},
+        {PhaseGameOver, HeldRight | HeldSpace, 1.0, 0.0, 0.0},
+    };
+    // Two step lengths: the result depends on simulated time only, not on the frame rate.
+    const double steps[] = {0.004, 0.0005};
+    for (const RateCase& c : cases)
+    {
+        for (double step : steps)
+        {
+            resetGame();
+            placeBall(0, 1.0, 0.2);
+            gamePhase = c.phase;
+            aimAngle = 10.0;
+            shotPower = 0.0;
+            heldKeys = c.held;
+            holdFor(c.seconds, step);
+            EXPECT_NEAR(aimAngle, 10.0 + c.aimChange, 1e-9) << "held " << c.held << " step " << step;
+            EXPECT_NEAR(shotPower, c.powerChange, 1e-9) << "held " << c.held << " step " << step;
+            EXPECT_EQ(balls[0].x, 1.0);
+            EXPECT_EQ(balls[0].y, 0.2);
+        }
+    }
+}
+
+// Shift is read only at key events; once an event has reported it, the arrow that is still held
+// turns at the fine rate at once, and it turns at the full rate again after the next event.
+TEST(HeldKeys, ShiftPressedAfterAnArrowSlowsItFromTheNextKeyEvent)
+{
+    resetGame();
+    gamePhase = PhaseAiming;
+    pressSpecial(SpecialLeft);
+    setShiftHeld(0);
+    holdFor(0.5, 0.004);
+    EXPECT_NEAR(aimAngle, -25.0, 1e-9);
+    pressSpecial(SpecialOther);
+    setShiftHeld(1);
+    holdFor(1.0, 0.004);
+    EXPECT_NEAR(aimAngle, -30.0, 1e-9);
+    EXPECT_EQ(heldKeys, HeldLeft | HeldShift);
+    releaseSpecial(SpecialOther);
+    setShiftHeld(0);
+    holdFor(0.2, 0.004);
+    EXPECT_NEAR(aimAngle, -40.0, 1e-9);
+}
+
+// The arrows move the cue ball in hand in screen terms of the selected view: along -x for up in
+// the chase views, which look along -x while placing, and along +y for up everywhere else.
+TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
+{
+    struct PlacementCase
+    {
+        int view;
+        int held;
+        double dx, dy; // metres after one second
+    };
+    const PlacementCase cases[] = {
+        {ViewNear, HeldUp, -0.5, 0.0},
+        {ViewFar, HeldUp, -0.5, 0.0},
+        {ViewNear, HeldLeft, 0.0, 0.5},
+        {ViewFar, HeldRight | HeldDown, 0.5, -0.5},
+        {ViewNear, HeldUp | HeldShift, -0.05, 0.0},
+        {ViewTop, HeldUp, 0.0, 0.5},
+        {ViewTop, HeldLeft, 0.5, 0.0},
+        {ViewOrbit, HeldRight, -0.5, 0.0},
+        {ViewAuto, HeldDown | HeldLeft, 0.5, -0.5},
+        {ViewTop, HeldLeft | HeldRight, -0.5, 0.0}, // right wins
+        {ViewTop, HeldUp | HeldDown, 0.0, -0.5},    // down wins
+        {ViewNear, HeldLeft | HeldRight | HeldUp | HeldDown, 0.5, -0.5},
+        {ViewTop, HeldSpace | HeldViewKeys, 0.0, 0.0},
+    };
+    for (const PlacementCase& c : cases)
+    {
+        resetGame();
+        placeBall(0, 0.0, 0.0);
+        balls[0].onTable = 0;
+        gamePhase = PhasePlacing;
+        viewMode = c.view;
+        heldKeys = c.held;
+        holdFor(1.0, 0.004);
+        EXPECT_NEAR(balls[0].x, c.dx, 1e-9) << "view " << c.view << " held " << c.held;
+        EXPECT_NEAR(balls[0].y, c.dy, 1e-9) << "view " << c.view << " held " << c.held;
+        EXPECT_EQ(aimAngle, 0.0);
+        EXPECT_EQ(shotPower, 0.0);
+    }
+}

@@ -1,0 +1,354 @@
+#include "match/referee.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/camera.h"
+#include "app/frame_clock.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+constexpr int NoMessage = -1;
+constexpr int Solids = 0x00fe;  // balls 1 to 7
+constexpr int Stripes = 0xfe00; // balls 9 to 15
+constexpr int Eight = 1 << 8;
+constexpr int Cue = 1;
+
+// The table as the referee finds it when the last ball has stopped; fields left out take the
+// defaults: player 0 shooting under the default options on an open table, nothing dropped, nothing
+// touched.
+struct RefereeCase
+{
+    const char* name;
+    int rules = DefaultRuleFlags;
+    int groupBall = 0;
+    int offTable = 0; // balls whose fall has ended, in this shot or before
+    int pocketed = 0; // pocketedMask of this shot
+    int eightPocket = 0;
+    int firstContact = 0;
+    int legalPocket = 0;
+    int cushions = 0;
+    int mustCross = 0;
+    int targetPocket = 0;
+    int expectedMessage = NoMessage;
+    int expectedPlayer = 0;
+    int expectedPhase = PhaseAiming;
+    int expectedTarget = 0;
+};
+
+void setUpShot(const RefereeCase& c)
+{
+    resetGame();
+    spreadBalls();
+    ruleFlags = c.rules;
+    groupBall = c.groupBall;
+    for (int i = 0; i < BallCount; i++)
+    {
+        if (c.offTable & (1 << i))
+        {
+            balls[i].onTable = 0;
+        }
+    }
+    balls[8].pocket = c.eightPocket;
+    pocketedMask = c.pocketed;
+    firstContact = c.firstContact;
+    legalPocket = c.legalPocket;
+    cueCushionCount = c.cushions;
+    mustCross = c.mustCross;
+    targetPocket[0] = c.targetPocket;
+    messageId = NoMessage;
+    clockNow = 30.0;
+    gamePhase = PhaseRolling;
+}
+
+} // namespace
+
+// The rows in their order: the eight-ball endings first, then the fouls, then the clean shot.
+TEST(Referee, JudgesEachShotByTheFirstRowThatApplies)
+{
+    const int noMustHit = DefaultRuleFlags & ~RuleMustHitBall;
+    const RefereeCase cases[] = {
+        {.name = "eight on the break",
+         .offTable = Eight,
+         .pocketed = Eight,
+         .eightPocket = 2,
+         .firstContact = 1,
+         .expectedMessage = MsgEightTooEarly,
+         .expectedPhase = PhaseGameOver},
+        {.name = "legal eight, no target pocket",
+         .groupBall = 1,
+         .offTable = Solids | Eight,
+         .pocketed = Eight,
+         .eightPocket = 3,
+         .firstContact = 8,
+         .expectedMessage = MsgWon,
+         .expectedPhase = PhaseGameOver},
+        {.name = "legal eight in the target pocket",
+         .groupBall = 1,
+         .offTable = Solids | Eight,
+         .pocketed = Eight,
+         .eightPocket = 3,
+         .firstContact = 8,
+         .targetPocket = 3,
+         .expectedMessage = MsgWon,
+         .expectedPhase = PhaseGameOver,
+         .expectedTarget = 3},
+        {.name = "legal eight in the wrong pocket",
+         .groupBall = 1,
+         .offTable = Solids | Eight,
+         .pocketed = Eight,
+         .eightPocket = 4,
+         .firstContact = 8,
+         .targetPocket = 3,
+         .expectedMessage = MsgEightWrongPocket,
+         .expectedPhase = PhaseGameOver,
+         .expectedTarget = 3},
+        {.name = "wrong pocket does not matter without the option",
+         .rules = DefaultRuleFlags & ~RuleOppositePocket,
+         .groupBall = 1,
+         .offTable = Solids | Eight,
+         .pocketed = Eight,
+         .eightPocket = 4,
+         .firstContact = 8,
+         .targetPocket = 3,
+         .expectedMessage = MsgWon,
+         .expectedPhase = PhaseGameOver,
+         .expectedTarget = 3},
+        {.name = "last own ball and the eight mirrored",
+         .groupBall = 1,
+         .offTable = Solids | Eight,
+         .pocketed = (1 << 7) | Eight,
+         .eightPocket = 5,
+         .firstContact = 7,
+         .legalPocket = 2,
+         .expectedMessage = MsgWon,
+         .expectedPhase = PhaseGameOver,
+         .expectedTarget = 5},
+        {.name = "last own ball and the eight not mirrored",
+         .groupBall = 1,
+         .offTable = Solids | Eight,
+         .pocketed = (1 << 7) | Eight,
+         .eightPocket = 2,
+         .firstContact = 7,
+         .legalPocket = 2,
+         .expectedMessage = MsgEightWrongPocket,
+         .expectedPhase = PhaseGameOver,
+         .expectedTarget = 5},
+        {.name = "eight wins despite the cue ball and a wrong first ball",
+         .groupBall = 1,
+         .offTable = Solids | Eight | Cue,
+         .pocketed = Eight | Cue,
+         .firstContact = 12,
+         .expectedMessage = MsgWon,
+         .expectedPhase = PhaseGameOver},
+        {.name = "target fixed once the eight is allowed",
+         .groupBall = 1,
+         .offTable = Solids,
+         .pocketed = 1 << 4,
+         .firstContact = 4,
+         .legalPocket = 6,
+         .expectedTarget = 1},
+        {.name = "cue ball pocketed",
+         .offTable = Cue,
+         .pocketed = Cue,
+         .firstContact = 12,
+         .expectedMessage = MsgCueBallPocketed,
+         .expectedPlayer = 1,
+         .expectedPhase = PhasePlacing},
+        {.name = "cue ball pocketed before a wrong ball",
+         .groupBall = 1,
+         .offTable = Cue | (1 << 9),
+         .pocketed = Cue | (1 << 9),
+         .expectedMessage = MsgCueBallPocketed,
+         .expectedPlayer = 1,
+         .expectedPhase = PhasePlacing},
+        {.name = "wrong ball pocketed",
+         .groupBall = 1,
+         .offTable = 1 << 9,
+         .pocketed = (1 << 2) | (1 << 9),
+         .firstContact = 2,
+         .expectedMessage = MsgWrongBallPocketed,
+         .expectedPlayer = 1},
+        {.name = "other group dropped on the deciding shot",
+         .groupBall = 3,
+         .offTable = (1 << 3) | (1 << 10),
+         .pocketed = (1 << 3) | (1 << 10),
+         .firstContact = 3,
+         .expectedMessage = MsgWrongBallPocketed,
+         .expectedPlayer = 1},
+        {.name = "wrong ball pocketed before touching nothing",
+         .groupBall = 1,
+         .offTable = 1 << 9,
+         .pocketed = 1 << 9,
+         .expectedMessage = MsgWrongBallPocketed,
+         .expectedPlayer = 1},
+        {.name = "no ball touched", .expectedMessage = MsgNoBallTouched, .expectedPlayer = 1},
+        {.name = "two cushions are not enough",
+         .cushions = 2,
+         .expectedMessage = MsgNoBallTouched,
+         .expectedPlayer = 1},
+        {.name = "three cushions excuse touching nothing", .cushions = 3, .expectedPlayer = 1},
+        {.name = "touching nothing without the option", .rules = noMustHit, .expectedPlayer = 1},
+        {.name = "wrong ball touched",
+         .groupBall = 1,
+         .firstContact = 9,
+         .expectedMessage = MsgWrongBallTouched,
+         .expectedPlayer = 1},
+        {.name = "eight touched too early",
+         .groupBall = 1,
+         .firstContact = 8,
+         .expectedMessage = MsgWrongBallTouched,
+         .expectedPlayer = 1},
+        {.name = "eight touched when allowed",
+         .groupBall = 1,
+         .offTable = Solids,
+         .firstContact = 8,
+         .expectedPlayer = 1},
+        {.name = "wrong ball touched without the option",
+         .rules = noMustHit,
+         .groupBall = 1,
+         .firstContact = 9,
+         .expectedPlayer = 1},
+        {.name = "touched first, then not crossed",
+         .groupBall = 1,
+         .firstContact = 9,
+         .mustCross = 4,
+         .expectedMessage = MsgWrongBallTouched,
+         .expectedPlayer = 1},
+        {.name = "half not crossed",
+         .firstContact = 2,
+         .mustCross = 4,
+         .expectedMessage = MsgHalfNotCrossed,
+         .expectedPlayer = 1},
+        {.name = "clean, something dropped",
+         .groupBall = 1,
+         .offTable = 1 << 2,
+         .pocketed = 1 << 2,
+         .firstContact = 2},
+        {.name = "clean, nothing dropped", .groupBall = 1, .firstContact = 2, .expectedPlayer = 1},
+        {.name = "free play: early eight is no loss",
+         .rules = DefaultRuleFlags | RuleFreePlay,
+         .offTable = Eight,
+         .pocketed = Eight,
+         .eightPocket = 4,
+         .firstContact = 8},
+        {.name = "free play: the last object ball wins",
+         .rules = DefaultRuleFlags | RuleFreePlay,
+         .offTable = Solids | Stripes | Eight,
+         .pocketed = 1 << 15,
+         .firstContact = 15,
+         .expectedMessage = MsgWon,
+         .expectedPhase = PhaseGameOver},
+        {.name = "free play: any pocketed ball and first ball",
+         .rules = DefaultRuleFlags | RuleFreePlay,
+         .groupBall = 1,
+         .offTable = 1 << 9,
+         .pocketed = 1 << 9,
+         .firstContact = 12},
+        {.name = "free play: touching nothing is still a foul",
+         .rules = DefaultRuleFlags | RuleFreePlay,
+         .expectedMessage = MsgNoBallTouched,
+         .expectedPlayer = 1},
+        {.name = "free play: cue ball pocketed",
+         .rules = DefaultRuleFlags | RuleFreePlay,
+         .offTable = Cue,
+         .pocketed = Cue,
+         .firstContact = 3,
+         .expectedMessage = MsgCueBallPocketed,
+         .expectedPlayer = 1,
+         .expectedPhase = PhasePlacing},
+        {.name = "foul re-spots with the option",
+         .rules = DefaultRuleFlags | RuleRespotAfterFoul,
+         .expectedMessage = MsgNoBallTouched,
+         .expectedPlayer = 1,
+         .expectedPhase = PhasePlacing},
+    };
+    for (const RefereeCase& c : cases)
+    {
+        setUpShot(c);
+        evaluateShot();
+        EXPECT_EQ(messageId, c.expectedMessage) << c.name;
+        EXPECT_EQ(currentPlayer, c.expectedPlayer) << c.name;
+        EXPECT_EQ(gamePhase, c.expectedPhase) << c.name;
+        EXPECT_EQ(targetPocket[0], c.expectedTarget) << c.name;
+        EXPECT_EQ(messageExpiry, c.expectedMessage == NoMessage ? 0.0 : 35.0) << c.name;
+        EXPECT_EQ(viewMode, c.expectedPhase == PhaseGameOver ? ViewAuto : ViewTop) << c.name;
+        if (c.expectedPhase != PhaseGameOver)
+        {
+            EXPECT_EQ(mustCross, c.expectedPhase == PhasePlacing ? RuleMustCrossHalf : 0) << c.name;
+            EXPECT_EQ(foulCount[0], c.expectedMessage == NoMessage ? 0 : 1) << c.name;
+        }
+    }
+}
+
+// With rule 7 on, a player's third foul in a row loses; a clean shot clears only the shooter's count.
+TEST(Referee, ThirdFoulInARowLoses)
+{
+    struct Turn
+    {
+        int shooter;
+        int foul;
+        int expectedMessage;
+        int expectedFouls0, expectedFouls1;
+    };
+    const Turn turns[] = {
+        {0, 1, MsgNoBallTouched, 1, 0}, {1, 1, MsgNoBallTouched, 1, 1}, {0, 1, MsgNoBallTouched, 2, 1},
+        {1, 0, NoMessage, 2, 0},        {0, 1, MsgThreeFouls, 3, 0},
+    };
+    resetGame();
+    spreadBalls();
+    for (const Turn& turn : turns)
+    {
+        ASSERT_EQ(currentPlayer, turn.shooter);
+        messageId = NoMessage;
+        pocketedMask = legalPocket = cueCushionCount = 0;
+        firstContact = turn.foul ? 0 : 2;
+        gamePhase = PhaseRolling;
+        evaluateShot();
+        EXPECT_EQ(messageId, turn.expectedMessage);
+        EXPECT_EQ(foulCount[0], turn.expectedFouls0);
+        EXPECT_EQ(foulCount[1], turn.expectedFouls1);
+    }
+    EXPECT_EQ(gamePhase, PhaseGameOver);
+    EXPECT_EQ(currentPlayer, 0);
+}
+
+// A foul that leaves the cue ball in play hands it to the opponent where it lies, aimed at the
+// opponent's nearest legal ball, with the must-cross flag cleared.
+TEST(Referee, FoulLeavesTheCueBallWhereItLies)
+{
+    resetGame();
+    spreadBalls();
+    placeBall(0, 0.3, -0.2);
+    groupBall = 1;
+    firstContact = 9;
+    mustCross = 4;
+    gamePhase = PhaseRolling;
+    evaluateShot();
+    EXPECT_EQ(messageId, MsgWrongBallTouched);
+    EXPECT_EQ(balls[0].x, 0.3);
+    EXPECT_EQ(balls[0].y, -0.2);
+    EXPECT_EQ(mustCross, 0);
+    EXPECT_EQ(currentPlayer, 1);
+    double expected = std::atan2(-0.2 - balls[15].y, 0.3 - balls[15].x) * 180.0 / std::numbers::pi;
+    EXPECT_NEAR(aimAngle, expected, 1e-12);
+}
+
+TEST(Referee, MessagesShowForFiveSeconds)
+{
+    resetGame();
+    clockNow = 3.25;
+    setMessage(MsgWelcome);
+    EXPECT_EQ(messageId, MsgWelcome);
+    EXPECT_EQ(messageExpiry, 8.25);
+    EXPECT_STREQ(messageTable[MsgEightWrongPocket & 0xfff],
+                 " hat verloren: Kugel 8 in falsches Loch versenkt!");
+    EXPECT_STREQ(playerNames[1], "Spieler 2");
+}

@@ -1,0 +1,437 @@
+#include "overlay/screens.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/frame_clock.h"
+#include "app/startup.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "overlay/text.h"
+#include "physics/world.h"
+#include "render/colors.h"
+#include "render/textures.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+constexpr int Width = 800;
+constexpr int Height = 600;
+unsigned char drawn[Width * Height * 3];
+unsigned char expected[Width * Height * 3];
+
+// A frame cleared to one grey, in pixel mode, entered from the state a frame starts with.
+void startPixelFrame(float grey)
+{
+    onReshape(Width, Height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glClearColor(grey, grey, grey, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    begin2D();
+}
+
+void capture(unsigned char* frame)
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
+}
+
+// The pixel at overlay position (x, y), y counted from the top.
+const unsigned char* pixelAt(const unsigned char* frame, int x, int y)
+{
+    return frame + ((Height - 1 - y) * Width + x) * 3;
+}
+
+// The brightest red value within a rectangle of overlay pixels.
+int brightestIn(const unsigned char* frame, int x0, int y0, int x1, int y1)
+{
+    int brightest = 0;
+    for (int y = y0; y <= y1; y++)
+    {
+        for (int x = x0; x <= x1; x++)
+        {
+            const int red = pixelAt(frame, x, y)[0];
+            brightest = red > brightest ? red : brightest;
+        }
+    }
+    return brightest;
+}
+
+// Whether two frames differ anywhere inside the rectangle.
+bool differIn(const unsigned char* a, const unsigned char* b, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y <= y1; y++)
+    {
+        for (int x = x0; x <= x1; x++)
+        {
+            if (memcmp(pixelAt(a, x, y), pixelAt(b, x, y), 3) != 0)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int widestLine(const char* const* lines)
+{
+    int widest = 0;
+    for (const char* const* line = lines; *line != nullptr; line++)
+    {
+        const int width = textWidth(GLUT_BITMAP_HELVETICA_12, *line);
+        widest = width > widest ? width : widest;
+    }
+    return widest;
+}
+
+// Whether the rectangle holds a pixel of exactly this colour.
+bool holdsColour(const unsigned char* frame, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    for (int y = y0; y <= y1; y++)
+    {
+        for (int x = x0; x <= x1; x++)
+        {
+            const unsigned char* p = pixelAt(frame, x, y);
+            if (p[0] == r && p[1] == g && p[2] == b)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The ball icons come from the real atlas, generated once for the suite as at start-up.
+class Screens : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        srand(322395885);
+        buildTextures();
+    }
+};
+
+} // namespace
+
+TEST_F(Screens, LayoutSizesEachPanelByItsLinesAndStartsItClosed)
+{
+    resetGame();
+    helpPanel = Panel{1, 5, 5, 5, 5};
+    clockNow = 2.0;
+    initOverlay();
+    EXPECT_EQ(helpPanel.bottom, 200);
+    EXPECT_EQ(rulesPanel.bottom, 168);
+    EXPECT_EQ(helpPanel.width, widestLine(helpLines) + 30);
+    EXPECT_EQ(rulesPanel.width, widestLine(ruleLines) + 30);
+    EXPECT_EQ(helpPanel.open + helpPanel.offset + helpPanel.target, 0);
+    EXPECT_EQ(rulesPanel.open + rulesPanel.offset + rulesPanel.target, 0);
+    EXPECT_EQ(messageId, MsgWelcome);
+    EXPECT_DOUBLE_EQ(messageExpiry, 7.0);
+}
+
+// The box halves what lies behind it (1 - 128/255) from 10 px right of the panel's left edge to its
+// right edge and from y 10 to the bottom; the panel's left edge is offset - width.
+TEST_F(Screens, PanelBoxDarkensTheSceneWhereThePanelHasSlidIn)
+{
+    const int offsets[] = {300, 120, 20};
+    for (int offset : offsets)
+    {
+        resetGame();
+        const Panel panel{1, 300, 200, 300, offset};
+        startPixelFrame(200.0f / 255.0f);
+        const int left = drawPanelBox(panel);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        capture(drawn);
+        end2D();
+        EXPECT_EQ(left, offset - 300);
+        const int boxLeft = left + 10 > 0 ? left + 10 : 0;
+        const int darkened = 200 * (255 - 128) / 255;
+        const struct
+        {
+            int x, y;
+            int value;
+        } probes[] = {
+            {boxLeft, 10, darkened},  {offset - 1, 10, darkened}, {offset - 1, 199, darkened},
+            {boxLeft, 199, darkened}, {offset, 100, 200},         {boxLeft + 1, 9, 200},
+            {boxLeft + 1, 200, 200},  {offset + 50, 150, 200},
+        };
+        for (const auto& probe : probes)
+        {
+            EXPECT_NEAR(pixelAt(drawn, probe.x, probe.y)[1], probe.value, 1)
+                << "offset " << offset << " at " << probe.x << "," << probe.y;
+        }
+        if (left + 10 > 0)
+        {
+            EXPECT_EQ(pixelAt(drawn, left + 9, 100)[1], 200) << "offset " << offset;
+        }
+    }
+}
+
+// The panel text is opaque white and slides with the box; only the visible part is drawn.
+TEST_F(Screens, HelpScreenWritesWhiteTextInsideItsBox)
+{
+    resetGame();
+    initOverlay();
+    helpPanel.offset = helpPanel.width;
+    startPixelFrame(0.0f);
+    drawHelpScreen();
+    capture(drawn);
+    end2D();
+    EXPECT_EQ(brightestIn(drawn, 20, 20, 200, 40), 255);
+    EXPECT_EQ(brightestIn(drawn, 20, 180, helpPanel.width - 1, 199), 255);
+    EXPECT_EQ(brightestIn(drawn, helpPanel.width, 0, Width - 1, 250), 0);
+    EXPECT_EQ(brightestIn(drawn, 0, 201, Width - 1, 260), 0);
+
+    helpPanel.offset = helpPanel.width / 2;
+    startPixelFrame(0.0f);
+    drawHelpScreen();
+    capture(drawn);
+    end2D();
+    EXPECT_EQ(brightestIn(drawn, 0, 40, helpPanel.offset - 1, 199), 255);
+    EXPECT_EQ(brightestIn(drawn, helpPanel.offset, 0, Width - 1, 250), 0);
+}
+
+// Switching a rule changes its "ein"/"aus" in the next drawing, in that rule's line and nowhere else.
+TEST_F(Screens, RulesScreenShowsEachRuleState)
+{
+    for (int rule = 0; rule < RuleLineCount; rule++)
+    {
+        resetGame();
+        initOverlay();
+        rulesPanel.offset = rulesPanel.width;
+        startPixelFrame(0.0f);
+        drawRulesScreen();
+        capture(expected);
+        end2D();
+        ruleFlags ^= 1 << rule;
+        startPixelFrame(0.0f);
+        drawRulesScreen();
+        capture(drawn);
+        end2D();
+        const int baseline = 58 + 16 * rule;
+        EXPECT_TRUE(differIn(drawn, expected, 55, baseline - 12, 85, baseline + 3)) << "rule " << rule + 1;
+        EXPECT_FALSE(differIn(drawn, expected, 0, 0, Width - 1, baseline - 13)) << "rule " << rule + 1;
+        EXPECT_FALSE(differIn(drawn, expected, 0, baseline + 4, Width - 1, Height - 1))
+            << "rule " << rule + 1;
+        EXPECT_FALSE(differIn(drawn, expected, 86, 0, Width - 1, Height - 1)) << "rule " << rule + 1;
+    }
+}
+
+// A message set at t shows at full white until t + 4 s, at half brightness at t + 4.5 s and not at
+// all after t + 5 s.
+TEST_F(Screens, MessageFadesDuringItsLastSecond)
+{
+    const struct
+    {
+        double age; // seconds since the message was set
+        int brightest;
+    } cases[] = {{0.0, 255}, {4.0, 255}, {4.5, 128}, {4.9, 26}, {5.01, 0}, {30.0, 0}};
+    for (const auto& c : cases)
+    {
+        resetGame();
+        currentPlayer = 1;
+        clockNow = 10.0;
+        setMessage(0x1003);
+        clockNow = 10.0 + c.age;
+        startPixelFrame(0.0f);
+        drawMessage();
+        capture(drawn);
+        end2D();
+        EXPECT_NEAR(brightestIn(drawn, 10, 6, 400, 30), c.brightest, 1) << "age " << c.age;
+    }
+}
+
+// A message with the player flag is the current player's name followed directly by the text; the
+// plain codes show their text; the welcome shows two lines and the version at the right edge; codes
+// without a text draw nothing.
+TEST_F(Screens, MessageTextDependsOnTheCode)
+{
+    const struct
+    {
+        int code;
+        int player;
+        const char* text; // null: nothing drawn
+    } cases[] = {
+        {0x1003, 1, "Spieler 2 hat gewonnen!"},
+        {0x1008, 0, "Spieler 1 hat verloren: Kugel 8 in falsches Loch versenkt!"},
+        {7, 1, "Foul: Tischhaelfte nicht ueberquert!"},
+        {0, 0, "Foul: Weisse Kugel versenkt!"},
+        {9, 0, nullptr},
+        {0x1009, 0, nullptr},
+        {0x1fff, 1, nullptr},
+        {-1, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        resetGame();
+        currentPlayer = c.player;
+        setMessage(c.code);
+        startPixelFrame(0.0f);
+        drawMessage();
+        capture(drawn);
+        end2D();
+        startPixelFrame(0.0f);
+        if (c.text != nullptr)
+        {
+            glColor3d(1.0, 1.0, 1.0);
+            drawText(10, 24, GLUT_BITMAP_HELVETICA_18, c.text);
+        }
+        capture(expected);
+        end2D();
+        EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "code " << c.code;
+    }
+
+    resetGame();
+    setMessage(MsgWelcome);
+    startPixelFrame(0.0f);
+    drawMessage();
+    capture(drawn);
+    end2D();
+    const int versionStart = Width - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, "V1.12");
+    EXPECT_EQ(brightestIn(drawn, 10, 8, 300, 28), 255);
+    EXPECT_EQ(brightestIn(drawn, 10, 33, 300, 44), 255);
+    EXPECT_EQ(brightestIn(drawn, versionStart, 10, Width - 9, 22), 255);
+    EXPECT_EQ(brightestIn(drawn, Width - 8, 0, Width - 1, 40), 0);
+    EXPECT_EQ(brightestIn(drawn, 0, 50, Width - 1, Height - 1), 0);
+}
+
+// The overlay pass starts and ends in the state every frame starts with, with its matrices and
+// matrix stacks untouched, whatever it drew.
+TEST_F(Screens, OverlayPassLeavesTheFrameState)
+{
+    resetGame();
+    initOverlay();
+    helpPanel.offset = 40;
+    rulesPanel.offset = rulesPanel.width;
+    groupBall = 3;
+    for (int i = 0; i < BallCount; i++)
+    {
+        placeBall(i, 0.0, 0.0);
+    }
+    onReshape(Width, Height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    GLint depths[2] = {};
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depths[0]);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depths[1]);
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+
+    overlayPass();
+
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLint after[2] = {};
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &after[0]);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after[1]);
+    EXPECT_EQ(after[0], depths[0]);
+    EXPECT_EQ(after[1], depths[1]);
+    GLdouble projectionAfter[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);
+    EXPECT_EQ(memcmp(projection, projectionAfter, sizeof projection), 0);
+    GLdouble m[16] = {};
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; i++)
+    {
+        EXPECT_EQ(m[i], i % 5 == 0 ? 1.0 : 0.0);
+    }
+}
+
+// One icon for every ball still on the table, in two rows of eight at the bottom left: a pocketed
+// ball and the cue ball in hand have none, a ball still falling keeps its icon. Each icon is the
+// ball's colour at three quarters over the black (icon alpha 192).
+TEST_F(Screens, OverviewShowsAnIconForEveryBallOnTheTable)
+{
+    resetGame();
+    for (int i = 0; i < BallCount; i++)
+    {
+        placeBall(i, 0.0, 0.0);
+    }
+    balls[0].onTable = 0;
+    balls[5].onTable = 0;
+    balls[12].falling = 1;
+    startPixelFrame(0.0f);
+    drawBallOverview();
+    capture(drawn);
+    end2D();
+    for (int i = 0; i < BallCount; i++)
+    {
+        // The centre of the icon's disc lies 10 pixels right of and below the corner of its quad.
+        const unsigned char* centre = pixelAt(drawn, 8 + 24 * (i % 8) + 10, Height - 52 + 24 * (i / 8) + 10);
+        const PackedColor colour = balls[i].onTable ? BallColors[i] : 0;
+        EXPECT_NEAR(centre[0], redOf(colour) * 192 / 255, 2) << "ball " << i;
+        EXPECT_NEAR(centre[1], greenOf(colour) * 192 / 255, 2) << "ball " << i;
+        EXPECT_NEAR(centre[2], blueOf(colour) * 192 / 255, 2) << "ball " << i;
+    }
+}
+
+// The player to move is white, the other blue. Beside "Spieler 1" stands groupBall, beside
+// "Spieler 2" the same ball of the other group; a stripe icon is white two pixels below its top,
+// where a solid one is coloured. An open table shows no group icons.
+TEST_F(Screens, OverviewMarksThePlayerToMoveAndTheGroups)
+{
+    const struct
+    {
+        int player;
+        int group;
+    } cases[] = {{0, 0}, {1, 0}, {0, 3}, {1, 11}};
+    for (const auto& c : cases)
+    {
+        resetGame();
+        currentPlayer = c.player;
+        groupBall = c.group;
+        startPixelFrame(0.0f);
+        drawBallOverview();
+        capture(drawn);
+        end2D();
+        const int nameRight = Width - 35;
+        const bool firstWhite =
+            holdsColour(drawn, nameRight - 100, Height - 50, nameRight, Height - 27, 255, 255, 255);
+        const bool firstBlue =
+            holdsColour(drawn, nameRight - 100, Height - 50, nameRight, Height - 27, 0, 64, 192);
+        const bool secondWhite =
+            holdsColour(drawn, nameRight - 100, Height - 24, nameRight, Height - 1, 255, 255, 255);
+        const bool secondBlue =
+            holdsColour(drawn, nameRight - 100, Height - 24, nameRight, Height - 1, 0, 64, 192);
+        EXPECT_EQ(firstWhite, c.player == 0) << "player " << c.player;
+        EXPECT_EQ(firstBlue, c.player == 1) << "player " << c.player;
+        EXPECT_EQ(secondWhite, c.player == 1) << "player " << c.player;
+        EXPECT_EQ(secondBlue, c.player == 0) << "player " << c.player;
+
+        const int iconX = Width - 28 + 10;
+        const unsigned char* firstCentre = pixelAt(drawn, iconX, Height - 50 + 10);
+        const unsigned char* secondCentre = pixelAt(drawn, iconX, Height - 28 + 10);
+        const unsigned char* firstTop = pixelAt(drawn, iconX, Height - 50 + 2);
+        const unsigned char* secondTop = pixelAt(drawn, iconX, Height - 28 + 2);
+        if (c.group == 0)
+        {
+            EXPECT_EQ(firstCentre[0] + firstCentre[1] + firstCentre[2], 0);
+            EXPECT_EQ(secondCentre[0] + secondCentre[1] + secondCentre[2], 0);
+            continue;
+        }
+        // Balls 3 and 11 are both red; the stripe shows white above its band.
+        EXPECT_EQ(firstCentre[0], 192);
+        EXPECT_EQ(secondCentre[0], 192);
+        EXPECT_EQ(firstTop[1], c.group == 3 ? 0 : 192) << "group " << c.group;
+        EXPECT_EQ(secondTop[1], c.group == 3 ? 192 : 0) << "group " << c.group;
+    }
+}

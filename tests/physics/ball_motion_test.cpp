@@ -1,0 +1,251 @@
+#include "physics/ball_motion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/frame_clock.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "physics/rotation.h"
+#include "physics/simulation.h"
+#include "support/game_support.h"
+
+// A ball too slow to survive the step moves its last distance and stops with its bit cleared; one
+// whose speed reaches exactly zero keeps the bit for one more step, whose rest test clears it.
+TEST(BallMotion, StopsExactlyAtTheEndOfItsSpeed)
+{
+    struct Case
+    {
+        double speed;
+        int bitAfterFirstStep;
+    };
+    const Case cases[] = {{0.0003, 0}, {RollingDeceleration * 0.004, 1}};
+    for (const Case& c : cases)
+    {
+        resetGame();
+        placeBall(2, 0.0, 0.0, 0.6 * c.speed, 0.8 * c.speed);
+        movingMask = balls[2].mask;
+        moveBall(balls[2]);
+        EXPECT_NEAR(balls[2].x, 0.004 * 0.6 * c.speed, 1e-18);
+        EXPECT_NEAR(balls[2].y, 0.004 * 0.8 * c.speed, 1e-18);
+        EXPECT_EQ(balls[2].vx, 0.0);
+        EXPECT_EQ(balls[2].vy, 0.0);
+        EXPECT_EQ(movingMask, c.bitAfterFirstStep ? balls[2].mask : 0);
+        moveBall(balls[2]);
+        EXPECT_EQ(movingMask, 0);
+    }
+}
+
+TEST(BallMotion, DecelerationDoesNotDependOnStepLength)
+{
+    for (double dt : {0.001, 0.0025, 0.004, 0.005})
+    {
+        resetGame();
+        stepLength = dt;
+        placeBall(1, -0.5, 0.0, 1.0, 0.0);
+        int steps = (int)std::lround(1.0 / dt);
+        for (int i = 0; i < steps; i++)
+        {
+            moveBall(balls[1]);
+        }
+        EXPECT_NEAR(balls[1].vx, 0.9, 1e-12) << dt;
+        EXPECT_EQ(balls[1].vy, 0.0) << dt;
+        EXPECT_NEAR(balls[1].x, -0.5 + 0.95, 3e-4) << dt;
+        EXPECT_EQ(movingMask, balls[1].mask) << dt;
+    }
+}
+
+// With 5 ms steps the progress after n falling steps is 15 dt^2 n (n + 1) / 2, first above 1 at 73.
+TEST(BallMotion, FallTakesSeventyThreeStepsOfFiveMilliseconds)
+{
+    resetGame();
+    stepLength = 0.005;
+    placeBall(11, 1.41, 0.70, 0.5, 0.5);
+    balls[11].falling = 1;
+    movingMask = balls[11].mask;
+    int steps = 0;
+    while (balls[11].onTable == 1 && steps < 1000)
+    {
+        moveBall(balls[11]);
+        steps++;
+        EXPECT_EQ(balls[11].x, 1.41);
+        EXPECT_EQ(balls[11].y, 0.70);
+    }
+    EXPECT_EQ(steps, 73);
+    EXPECT_EQ(balls[11].fallSpeed, 0.0);
+    EXPECT_GT(balls[11].fallProgress, 1.0);
+    EXPECT_EQ(movingMask, 0);
+    EXPECT_EQ(pocketedMask, balls[11].mask);
+}
+
+// Rolling without slipping with z pointing down: the top of the ball (-z) turns towards the direction
+// of travel, about the horizontal axis perpendicular to it, by distance / BallRadius radians.
+TEST(BallMotion, RollsAboutTheAxisAcrossItsPath)
+{
+    struct Case
+    {
+        double vx, vy;
+        double ax, ay; // expected unit axis
+    };
+    const Case cases[] = {{1.0, 0.0, 0.0, -1.0}, {0.0, 1.0, 1.0, 0.0}, {-1.2, 1.6, 0.8, 0.6}};
+    for (const Case& c : cases)
+    {
+        resetGame();
+        placeBall(4, 0.0, 0.0, c.vx, c.vy);
+        double speed = std::hypot(c.vx, c.vy);
+        moveBall(balls[4]);
+        const double* m = balls[4].orientation;
+        double theta = 0.004 * speed / BallRadius;
+        EXPECT_NEAR(m[0] * c.ax + m[4] * c.ay, c.ax, 1e-15);
+        EXPECT_NEAR(m[1] * c.ax + m[5] * c.ay, c.ay, 1e-15);
+        EXPECT_NEAR(m[2] * c.ax + m[6] * c.ay, 0.0, 1e-15);
+        EXPECT_NEAR((m[0] + m[5] + m[10] - 1.0) / 2.0, std::cos(theta), 1e-15);
+        // Image of the top (0, 0, -1) is minus the third column.
+        EXPECT_NEAR(-(m[8] * c.vx + m[9] * c.vy) / speed, std::sin(theta), 1e-15);
+    }
+}
+
+// Each step's turn is applied after the orientation the ball already has.
+TEST(BallMotion, ComposesTurnsInTheOrderRolled)
+{
+    resetGame();
+    placeBall(4, 0.0, 0.0, 1.0, 0.0);
+    moveBall(balls[4]);
+    double first = 0.004 * 1.0 / BallRadius;
+    balls[4].vx = 0.0;
+    balls[4].vy = 2.0;
+    moveBall(balls[4]);
+    double second = 0.004 * 2.0 / BallRadius;
+    double aboutMinusY[MatrixSize];
+    double aboutX[MatrixSize];
+    double expected[MatrixSize];
+    buildRotation(aboutMinusY, first * 180.0 / std::numbers::pi, 0.0, -1.0, 0.0);
+    buildRotation(aboutX, second * 180.0 / std::numbers::pi, 1.0, 0.0, 0.0);
+    multiplyMatrices(expected, aboutX, aboutMinusY);
+    for (int i = 0; i < MatrixSize; i++)
+    {
+        EXPECT_NEAR(balls[4].orientation[i], expected[i], 1e-15) << i;
+    }
+}
+
+// A ball captured while slower than the friction of one step stops in that step, yet it has still
+// to sink: the shot must stay open until its fall ends, and the referee then sees it pocketed.
+TEST(BallMotion, SlowBallCapturedByCornerPocketHoldsTheShotOpen)
+{
+    resetGame();
+    spreadBalls();
+    placeBall(3, 1.41, 0.70, 0.0001, 0.0);
+    beginRolling();
+    simulationStep();
+    EXPECT_EQ(balls[3].falling, 1);
+    EXPECT_EQ(balls[3].pocket, 1);
+    EXPECT_EQ(balls[3].vx, 0.0);
+    EXPECT_EQ(movingMask, balls[3].mask);
+    EXPECT_EQ(gamePhase, PhaseRolling);
+    // 91 falling steps of 4 ms: 15 dt^2 n (n + 1) / 2 first exceeds 1 at n = 91.
+    EXPECT_EQ(runShot(1000), 91);
+    EXPECT_EQ(balls[3].onTable, 0);
+    EXPECT_EQ(pocketedMask, balls[3].mask);
+    EXPECT_EQ(legalPocket, 1);
+    EXPECT_EQ(groupBall, 3);
+    EXPECT_EQ(messageId, 0);
+    EXPECT_EQ(messageExpiry, 0.0);
+    EXPECT_EQ(currentPlayer, 0);
+    EXPECT_EQ(gamePhase, PhaseAiming);
+}
+
+// Inside a middle pocket mouth but never within capture distance of its centre: the ball drops by
+// leaving the playing area, with no pocket and no legal pocket recorded.
+TEST(BallMotion, LeavingThroughAMouthDropsWithoutAPocket)
+{
+    resetGame();
+    spreadBalls();
+    placeBall(3, 0.05, 0.705, 0.0, 1.0);
+    beginRolling();
+    EXPECT_GT(runShot(1000), 0);
+    EXPECT_EQ(balls[3].onTable, 0);
+    EXPECT_EQ(balls[3].pocket, 0);
+    EXPECT_EQ(legalPocket, 0);
+    EXPECT_EQ(pocketedMask, balls[3].mask);
+}
+
+// The first object ball other than the eight to finish dropping gives its group to the shooter and
+// stands in as the first ball touched; the cue ball and the eight never decide.
+TEST(BallMotion, FirstDroppedObjectBallDecidesTheGroups)
+{
+    struct Case
+    {
+        int player, number;
+        int groupBallBefore;
+        int expectedGroupBall;
+        int expectedFirstContact;
+    };
+    const Case cases[] = {
+        {0, 3, 0, 3, 3}, {1, 11, 0, 3, 11}, {1, 3, 0, 11, 3},
+        {0, 8, 0, 0, 5}, {0, 0, 0, 0, 5},   {1, 12, 2, 2, 5},
+    };
+    for (const Case& c : cases)
+    {
+        resetGame();
+        ruleFlags = RuleFreePlay;
+        currentPlayer = c.player;
+        groupBall = c.groupBallBefore;
+        firstContact = 5;
+        placeBall(c.number, 1.41, 0.70);
+        balls[c.number].falling = 1;
+        balls[c.number].fallProgress = 0.999;
+        balls[c.number].fallSpeed = 5.0;
+        moveBall(balls[c.number]);
+        EXPECT_EQ(balls[c.number].onTable, 0);
+        EXPECT_EQ(groupBall, c.expectedGroupBall) << c.number;
+        EXPECT_EQ(firstContact, c.expectedFirstContact) << c.number;
+    }
+}
+
+// The cue ball placed in hand has crossed once its centre reaches x <= 0 before touching a ball.
+TEST(BallMotion, CueBallCrossingTheCentreLineClearsMustCross)
+{
+    struct Case
+    {
+        int number;
+        double x;
+        int firstContactBefore;
+        int expectedMustCross;
+    };
+    const Case cases[] = {{0, 0.002, 0, 0}, {0, 0.006, 0, 4}, {0, 0.002, 5, 4}, {6, 0.002, 0, 4}};
+    for (const Case& c : cases)
+    {
+        resetGame();
+        mustCross = 4;
+        firstContact = c.firstContactBefore;
+        placeBall(c.number, c.x, 0.0, -0.5, 0.0);
+        moveBall(balls[c.number]);
+        EXPECT_EQ(mustCross, c.expectedMustCross) << c.x;
+    }
+}
+
+// Speeds whose squares underflow, and steps of zero length (two frames in one clock tick), leave
+// every value finite.
+TEST(BallMotion, UnderflowingSpeedsStayFinite)
+{
+    for (double dt : {0.0, 0.004})
+    {
+        for (double x : {0.0, 1.40})
+        {
+            resetGame();
+            stepLength = dt;
+            placeBall(7, x, 0.0, 1e-170, 1e-171);
+            moveBall(balls[7]);
+            moveBall(balls[7]);
+            const Ball& ball = balls[7];
+            EXPECT_TRUE(std::isfinite(ball.x) && std::isfinite(ball.vx) && std::isfinite(ball.vy));
+            for (double element : ball.orientation)
+            {
+                EXPECT_TRUE(std::isfinite(element));
+            }
+            EXPECT_EQ(movingMask, 0);
+        }
+    }
+}

@@ -1,0 +1,424 @@
+#include "tools/sim_script.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/frame_clock.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "match/shot.h"
+#include "physics/world.h"
+#include "tools/json_check.h"
+
+namespace
+{
+
+ScriptOutput output;
+
+int run(const char* line)
+{
+    return runScriptLine(line, (int)strlen(line), output);
+}
+
+std::string record()
+{
+    return std::string(output.record, output.recordLength);
+}
+
+// Every test starts from the simulator's own start state, which is part of what it promises.
+class SimScript : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        resetSimulator();
+    }
+};
+
+} // namespace
+
+TEST_F(SimScript, AcceptsDecimalAndHexadecimalIntegers)
+{
+    struct Case
+    {
+        const char* line;
+        const int* field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"player 0x1", &currentPlayer, 1},
+        {"group 010", &groupBall, 10}, // a leading zero is still decimal
+        {"group +7", &groupBall, 7},
+        {"group 0XF", &groupBall, 15},
+        {"rules 0xffffffff", &ruleFlags, -1},
+        {"rules -2147483648", &ruleFlags, INT_MIN},
+        {"rules 4294967295", &ruleFlags, -1},
+        {"mustcross -5", &mustCross, -5},
+        {"fouls 0x2 1000000", &foulCount[0], 2},
+        {"fouls 0x2 1000000", &foulCount[1], 1000000},
+        {"targets\t6 \t 0", &targetPocket[0], 6},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(run(c.line), 1) << c.line << ": " << output.error;
+        EXPECT_EQ(*c.field, c.expected) << c.line;
+        EXPECT_EQ(output.recordLength, 0) << c.line;
+    }
+}
+
+TEST_F(SimScript, AcceptsFiniteDecimalReals)
+{
+    struct Case
+    {
+        const char* line;
+        double expected;
+    };
+    const Case cases[] = {
+        {"step 5e-3", 0.005},
+        {"step .001", 0.001},
+        {"step 0.0050000000000000001", 0.005}, // rounds to the limit itself
+        {"step 1e-300", 1e-300},
+        {"step +4E-3", 0.004},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(run(c.line), 1) << c.line << ": " << output.error;
+        EXPECT_EQ(simStepLength, c.expected) << c.line;
+        EXPECT_EQ(stepLength, c.expected) << c.line;
+    }
+}
+
+TEST_F(SimScript, RejectsMalformedLinesWithTheirReason)
+{
+    struct Case
+    {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bogus", "unknown command 'bogus'"},
+        {"State", "unknown command 'State'"},
+        {"state\r", "unknown command 'state?'"},
+        {"state 1", "wrong number of arguments: usage 'state', got 1"},
+        {"ball 1 0 0 1", "wrong number of arguments: usage 'ball N X Y [VX VY]', got 4"},
+        {"ball 1 0", "wrong number of arguments: usage 'ball N X Y [VX VY]', got 2"},
+        {"ball 1 0 0 0 0 0 0 0 0", "wrong number of arguments: usage 'ball N X Y [VX VY]', got 9"},
+        {"fouls 1", "wrong number of arguments: usage 'fouls A B', got 1"},
+        {"ball 16 0 0", "'ball': ball 16 is out of range 0..15"},
+        {"ball -1 0 0", "'ball': ball -1 is out of range 0..15"},
+        {"ball 1 0 nan", "'ball': y 'nan' is not a finite decimal number"},
+        {"ball 1 inf 0", "'ball': x 'inf' is not a finite decimal number"},
+        {"ball 1 1000.5 0", "'ball': x 1000.5 is out of range -1000..1000"},
+        {"ball 1 0 0 0 -1e4", "'ball': vy -1e4 is out of range -1000..1000"},
+        {"ball 1 0 0 0x10 0", "'ball': vx '0x10' is not a finite decimal number"},
+        {"seed abc", "'seed': seed 'abc' is not an integer"},
+        {"seed 4294967296", "'seed': seed 4294967296 is out of range -2147483648..4294967295"},
+        {"seed 99999999999999999999999", "'seed': seed 99999999999999999999999 is out of range "
+                                         "-2147483648..4294967295"},
+        {"rules 0x", "'rules': flags '0x' is not an integer"},
+        {"rules 1.0", "'rules': flags '1.0' is not an integer"},
+        {"rules 12a", "'rules': flags '12a' is not an integer"},
+        {"step 0", "'step': step length 0 is out of range (0, 0.005]"},
+        {"step -0.001", "'step': step length -0.001 is out of range (0, 0.005]"},
+        {"step 0.0050001", "'step': step length 0.0050001 is out of range (0, 0.005]"},
+        {"step 1e309", "'step': step length '1e309' is not a finite decimal number"},
+        {"step 0x1p-9", "'step': step length '0x1p-9' is not a finite decimal number"},
+        {"step 1,5", "'step': step length '1,5' is not a finite decimal number"},
+        {"player 2", "'player': player 2 is out of range 0..1"},
+        {"group 16", "'group': group ball 16 is out of range 0..15"},
+        {"mustcross 2147483648", "'mustcross': flag 2147483648 is out of range -2147483648..2147483647"},
+        {"fouls -1 0", "'fouls': foul count -1 is out of range 0..1000000"},
+        {"targets 0 7", "'targets': pocket 7 is out of range 0..6"},
+        {"shot 0 1", "'shot' needs the aiming phase (2), the phase is 0"},
+        {"shot 0 -1", "'shot': power -1 is negative"},
+        {"shot 1e10 1", "'shot': angle 1e10 is out of range -1000000000..1000000000"},
+        {"place 1 0", "'place' needs the placing phase (3), the phase is 0"},
+        {"place 1 nan", "'place': y 'nan' is not a finite decimal number"},
+        {"ball 1 0 0 \x01", "wrong number of arguments: usage 'ball N X Y [VX VY]', got 4"},
+        {"\x7f\x80", "unknown command '\?\?'"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         "unknown command 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(run(c.line), 0) << c.line;
+        EXPECT_STREQ(output.error, c.reason) << c.line;
+        EXPECT_EQ(output.recordLength, 0) << c.line;
+    }
+}
+
+TEST_F(SimScript, SkipsBlankAndCommentLines)
+{
+    for (const char* line : {"", "   \t ", "#", "  # state", "#state extra words"})
+    {
+        EXPECT_EQ(run(line), 1) << "'" << line << "'";
+        EXPECT_EQ(output.recordLength, 0) << "'" << line << "'";
+        EXPECT_STREQ(output.error, "") << "'" << line << "'";
+    }
+}
+
+// A line up to the limit runs whole; one byte more is an error, never a split into two commands.
+TEST_F(SimScript, RejectsLinesBeyondTheLengthLimit)
+{
+    static char line[ScriptLineMax + 2];
+    memset(line, ' ', sizeof line);
+    memcpy(line, "state", 5);
+    EXPECT_EQ(runScriptLine(line, ScriptLineMax, output), 1) << output.error;
+    EXPECT_GT(output.recordLength, 0);
+    EXPECT_EQ(runScriptLine(line, ScriptLineMax + 1, output), 0);
+    EXPECT_STREQ(output.error, "line is longer than 4095 bytes");
+    EXPECT_EQ(runScriptLine("state\0x", 7, output), 0);
+    EXPECT_STREQ(output.error, "line contains a zero byte");
+}
+
+TEST_F(SimScript, ResetRestoresTheStateBeforeTheFirstGame)
+{
+    srand(1);
+    int firstAfterDefaultSeed = rand();
+    ASSERT_EQ(run("seed 99"), 1);
+    ASSERT_EQ(run("newgame"), 1);
+    ASSERT_EQ(run("step 0.001"), 1);
+    ASSERT_EQ(run("rules 0"), 1);
+    stepBudget = 5;
+
+    resetSimulator();
+    EXPECT_EQ(rand(), firstAfterDefaultSeed);
+    EXPECT_EQ(gamePhase, PhaseGameOver);
+    EXPECT_EQ(ruleFlags, 0xfff5);
+    EXPECT_EQ(simStepLength, 0.004);
+    EXPECT_EQ(stepLength, 0.004);
+    EXPECT_EQ(simClock, 0.0);
+    EXPECT_EQ(stepBudget, UnlimitedStepBudget);
+    EXPECT_NEAR(cushionSegments[1].length, 1.27299, 1e-12);
+    for (int i = 0; i < BallCount; i++)
+    {
+        EXPECT_EQ(balls[i].number, i);
+        EXPECT_EQ(balls[i].mask, 1 << i);
+        EXPECT_EQ(balls[i].onTable, 0);
+        EXPECT_EQ(balls[i].x, 0.0);
+        for (double element : balls[i].orientation)
+        {
+            EXPECT_EQ(element, 0.0) << "ball " << i;
+        }
+    }
+}
+
+TEST_F(SimScript, BallSetsPositionAndVelocityAndKeepsPocketAndOrientation)
+{
+    ASSERT_EQ(run("clear"), 1);
+    balls[5].pocket = 3;
+    balls[5].falling = 1;
+    balls[5].fallProgress = 0.5;
+    balls[5].fallSpeed = 2.0;
+    balls[5].orientation[1] = 0.25;
+    ASSERT_EQ(run("ball 5 0.25 -0.5 1.5 -2"), 1) << output.error;
+    const Ball& ball = balls[5];
+    EXPECT_EQ(ball.onTable, 1);
+    EXPECT_EQ(ball.falling, 0);
+    EXPECT_EQ(ball.fallProgress, 0.0);
+    EXPECT_EQ(ball.fallSpeed, 0.0);
+    EXPECT_EQ(ball.x, 0.25);
+    EXPECT_EQ(ball.y, -0.5);
+    EXPECT_EQ(ball.vx, 1.5);
+    EXPECT_EQ(ball.vy, -2.0);
+    EXPECT_EQ(ball.pocket, 3);
+    EXPECT_EQ(ball.orientation[1], 0.25);
+
+    ASSERT_EQ(run("ball 5 0.5 0.5"), 1) << output.error;
+    EXPECT_EQ(ball.vx, 0.0);
+    EXPECT_EQ(ball.vy, 0.0);
+}
+
+TEST_F(SimScript, ClearTakesEveryBallOffWithAnIdentityOrientation)
+{
+    ASSERT_EQ(run("seed 4"), 1);
+    ASSERT_EQ(run("newgame"), 1);
+    balls[7].pocket = 2;
+    balls[7].vx = 1.0;
+    ASSERT_EQ(run("clear"), 1);
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = balls[i];
+        EXPECT_EQ(ball.number, i);
+        EXPECT_EQ(ball.mask, 1 << i);
+        EXPECT_EQ(ball.onTable, 0);
+        EXPECT_EQ(ball.pocket, 0);
+        EXPECT_EQ(ball.x, 0.0);
+        EXPECT_EQ(ball.vx, 0.0);
+        for (int k = 0; k < 16; k++)
+        {
+            EXPECT_EQ(ball.orientation[k], k % 5 == 0 ? 1.0 : 0.0) << "ball " << i << " element " << k;
+        }
+    }
+}
+
+TEST_F(SimScript, StateRecordIsOneJsonLineInTheContractOrder)
+{
+    ASSERT_EQ(run("seed 11"), 1);
+    ASSERT_EQ(run("newgame"), 1);
+    ASSERT_EQ(run("state"), 1);
+    std::string text = record();
+    EXPECT_TRUE(isJsonRecord(output.record, output.recordLength)) << text;
+    EXPECT_EQ(text.rfind("{\"type\":\"state\",\"clock\":0,\"phase\":2,\"player\":0,\"groupBall\":0,", 0), 0u)
+        << text;
+    const char* keys[] = {
+        "\"mustCross\":",      "\"foulCount\":[",      "\"targetPocket\":[",
+        "\"ruleFlags\":65525", "\"message\":",         "\"aimAngle\":",
+        "\"shotPower\":",      "\"placementValid\":",  "\"events\":{\"movingMask\":",
+        "\"pocketedMask\":",   "\"firstContact\":",    "\"legalPocket\":",
+        "\"cueCushionMask\":", "\"cueCushionCount\":", "\"balls\":[{\"n\":0,\"onTable\":1,"};
+    size_t at = 0;
+    for (const char* key : keys)
+    {
+        size_t found = text.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " after " << at;
+        at = found;
+    }
+    EXPECT_NE(text.find("{\"n\":15,\"onTable\":1,\"falling\":0,\"pocket\":0,\"x\":"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 5), "]}]}\n") << "ends with the last orientation";
+}
+
+// The record buffer must hold the longest possible record, and JSON has no NaN or infinity.
+TEST_F(SimScript, RecordsStayWellFormedForExtremeValues)
+{
+    for (Ball& ball : balls)
+    {
+        ball.onTable = ball.falling = ball.pocket = INT_MIN;
+        ball.x = ball.y = ball.vx = ball.vy = ball.fallProgress = ball.fallSpeed = -1.2345678901234567e-300;
+        for (double& element : ball.orientation)
+        {
+            element = -1.2345678901234567e-300;
+        }
+    }
+    gamePhase = currentPlayer = groupBall = mustCross = ruleFlags = messageId = INT_MIN;
+    aimAngle = shotPower = -1.2345678901234567e-300;
+    ASSERT_EQ(run("state"), 1);
+    EXPECT_LT(output.recordLength, ScriptRecordSize / 2);
+    EXPECT_TRUE(isJsonRecord(output.record, output.recordLength));
+
+    balls[3].x = NAN;
+    balls[3].vy = -INFINITY;
+    ASSERT_EQ(run("state"), 1);
+    EXPECT_TRUE(isJsonRecord(output.record, output.recordLength)) << record();
+    EXPECT_NE(record().find("\"x\":null"), std::string::npos);
+    EXPECT_NE(record().find("\"vy\":null"), std::string::npos);
+}
+
+// Each step advances the simulated clock by the step length, and the game's clock reads it, so the
+// shot's time and the referee's message time are simulated seconds.
+TEST_F(SimScript, ShotRunsStepsOnTheSimulatedClockUntilTheBallsStop)
+{
+    for (const char* line : {"clear", "ball 0 0.9 0", "ball 1 -0.9 0.3", "step 0.002", "aim"})
+    {
+        ASSERT_EQ(run(line), 1) << line << ": " << output.error;
+    }
+    ASSERT_EQ(run("shot 180 1.5"), 1) << output.error;
+    std::string text = record();
+    ASSERT_EQ(text.rfind("{\"type\":\"shot\",\"steps\":", 0), 0u) << text;
+    EXPECT_TRUE(isJsonRecord(output.record, output.recordLength));
+    long long steps = strtoll(text.c_str() + strlen("{\"type\":\"shot\",\"steps\":"), nullptr, 10);
+    EXPECT_GT(steps, 100);
+    double clock = 0.0;
+    for (long long i = 0; i < steps; i++)
+    {
+        clock += 0.002;
+    }
+    EXPECT_EQ(simClock, clock);
+    EXPECT_EQ(clockNow, clock);
+    EXPECT_EQ(shotTime, 0.0) << "the shot starts at the clock before its first step";
+    EXPECT_NE(gamePhase, PhaseRolling);
+    EXPECT_NE(text.find(",\"clock\":"), std::string::npos);
+}
+
+TEST_F(SimScript, StepBudgetEndsAShotWithAnError)
+{
+    for (const char* line : {"seed 2", "newgame"})
+    {
+        ASSERT_EQ(run(line), 1) << line;
+    }
+    stepBudget = 10;
+    EXPECT_EQ(run("shot 0 7.5"), 0);
+    EXPECT_STREQ(output.error, "'shot': the step budget of this run is used up after 10 steps");
+    EXPECT_EQ(stepBudget, 0);
+    EXPECT_EQ(output.recordLength, 0);
+}
+
+TEST_F(SimScript, PlaceConfinesTheCueBallToTheHeadArea)
+{
+    struct Case
+    {
+        const char* line;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"place 0.9 0.2",
+         "{\"type\":\"place\",\"x\":0.90000000000000002,\"y\":0.20000000000000001,\"valid\":1}\n"},
+        {"place 0 0", "{\"type\":\"place\",\"x\":0.70999999999999996,\"y\":0,\"valid\":1}\n"},
+        {"place 5 -5", "{\"type\":\"place\",\"x\":1.3895,\"y\":-0.67949999999999999,\"valid\":0}\n"},
+        {"place 1.0 0.5", "{\"type\":\"place\",\"x\":1,\"y\":0.5,\"valid\":0}\n"}, // on ball 1
+    };
+    for (const char* line : {"clear", "ball 1 1.03 0.5"})
+    {
+        ASSERT_EQ(run(line), 1) << line;
+    }
+    gamePhase = PhasePlacing;
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(run(c.line), 1) << c.line << ": " << output.error;
+        EXPECT_EQ(record(), c.record) << c.line;
+    }
+}
+
+TEST_F(SimScript, EnterStartsAimingOnlyFromAValidSpot)
+{
+    for (const char* line : {"clear", "ball 1 1.0 0.5"})
+    {
+        ASSERT_EQ(run(line), 1) << line;
+    }
+    ASSERT_EQ(run("enter"), 1);
+    EXPECT_EQ(gamePhase, PhaseGameOver) << "outside placing, enter does nothing";
+    gamePhase = PhasePlacing;
+    ASSERT_EQ(run("place 1.0 0.5"), 1);
+    ASSERT_EQ(run("enter"), 1);
+    EXPECT_EQ(gamePhase, PhasePlacing) << "enter on an invalid spot is ignored";
+    ASSERT_EQ(run("place 0.8 -0.3"), 1);
+    ASSERT_EQ(run("enter"), 1);
+    EXPECT_EQ(gamePhase, PhaseAiming);
+    EXPECT_EQ(balls[0].onTable, 1);
+}
+
+// The same script from the start state gives the same records byte for byte, however often it runs.
+TEST_F(SimScript, SameScriptGivesTheSameRecords)
+{
+    const char* script[] = {"seed 12345", "newgame", "shot 0 7.5", "aim", "shot 37.5 3", "state"};
+    std::string first;
+    for (int pass = 0; pass < 2; pass++)
+    {
+        resetSimulator();
+        std::string all;
+        for (const char* line : script)
+        {
+            if (run(line) == 0)
+            {
+                // The first shot may end the game or leave ball in hand; what follows must then fail
+                // the same way on both passes.
+                all += output.error;
+                break;
+            }
+            all += record();
+        }
+        if (pass == 0)
+        {
+            first = all;
+        }
+        else
+        {
+            EXPECT_EQ(all, first);
+        }
+    }
+    EXPECT_FALSE(first.empty());
+}

@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+# Draws the numerals of balls 1 to 15 and writes them, run-length coded, as render/ball_glyphs.h and
+# render/ball_glyphs.cpp. Rerun after changing the drawing:
+#
+#     /usr/bin/python3 tools/numerals/make_numerals.py
+#
+# from the repository root (Debian: python3-pil and fonts-dejavu-core). The program itself reads no
+# files; it carries the code written here.
+#
+# Each numeral is a grey image of 36 rows by 42 columns, row by row from the top, 0 = no ink and
+# 255 = full ink in eight levels: ink in rows 0-30, one-digit numbers centred, two-digit numbers
+# squeezed to fill nearly all columns, and a bar under the 6 and the 9 in rows 33-35 so that the two
+# can be told apart on a rolling ball. The digits come from DejaVu Sans Bold (free licence).
+#
+# Code bytes: a byte with the top bit set carries two literal pixels, levels in bits 4-6 and 0-2; a
+# byte with the top bit clear is a run of 64 - (byte >> 1) pixels, 0 if the byte is odd, 255 if even.
+
+import os
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+ROWS = 36
+COLUMNS = 42
+INK_ROWS = 31              # ink in rows 0-30
+TWO_DIGIT_WIDTH = 40       # columns a two-digit number is squeezed into
+DIGIT_GAP = 0.06           # gap between two digits, in units of the font size
+BAR_FIRST_ROW = 33         # the bar under 6 and 9: rows 33-35
+BAR_COLUMNS = 22           # 20 full columns and a half-inked one at each end
+SUPERSAMPLE_SIZE = 640     # font size of the drawing that is averaged down
+UNDERLINED = (6, 9)
+
+
+def expand3(level):
+    return (level << 5) | (level << 2) | (level >> 1)
+
+
+def draw_digits(font, text):
+    """Draws the digits side by side on a large canvas; returns the image and the baseline row."""
+    size = SUPERSAMPLE_SIZE
+    canvas = Image.new("L", (size * 3, size * 2), 0)
+    draw = ImageDraw.Draw(canvas)
+    x = size // 4
+    baseline = size * 3 // 2
+    for digit in text:
+        draw.text((x, baseline), digit, fill=255, font=font, anchor="ls")
+        left, _, right, _ = font.getbbox(digit, anchor="ls")
+        x += right + int(DIGIT_GAP * size)
+        x -= left
+    return canvas
+
+
+def ink_rows(font):
+    """Top and bottom (exclusive) of the ink of all ten digits, so that every numeral shares one
+    scale and one baseline."""
+    top, bottom = None, None
+    for digit in "0123456789":
+        box = draw_digits(font, digit).getbbox()
+        top = box[1] if top is None else min(top, box[1])
+        bottom = box[3] if bottom is None else max(bottom, box[3])
+    return top, bottom
+
+
+def render_numeral(font, number, top, bottom):
+    canvas = draw_digits(font, str(number))
+    left, _, right, _ = canvas.getbbox()
+    ink = canvas.crop((left, top, right, bottom))
+    scale = INK_ROWS / (bottom - top)
+    width = round((right - left) * scale)
+    if number >= 10:
+        width = TWO_DIGIT_WIDTH
+    small = ink.resize((width, INK_ROWS), Image.BOX)
+    glyph = Image.new("L", (COLUMNS, ROWS), 0)
+    glyph.paste(small, ((COLUMNS - width) // 2, 0))
+    pixels = [list(glyph.getdata())[r * COLUMNS:(r + 1) * COLUMNS] for r in range(ROWS)]
+    if number in UNDERLINED:
+        first = (COLUMNS - BAR_COLUMNS) // 2
+        for r in range(BAR_FIRST_ROW, ROWS):
+            for c in range(first, first + BAR_COLUMNS):
+                end = c == first or c == first + BAR_COLUMNS - 1
+                pixels[r][c] = 128 if end else 255
+    return [round(v * 7 / 255) for row in pixels for v in row]
+
+
+def encode(levels):
+    """Shortest code for the level sequence: runs for stretches of 0 or 7, literal pairs otherwise."""
+    n = len(levels)
+    assert n % 2 == 0
+    INF = 1 << 30
+    cost = [INF] * (n + 1)
+    choice = [None] * (n + 1)
+    cost[n] = 0
+    for i in range(n - 1, -1, -1):
+        if i + 2 <= n and cost[i + 2] + 1 < cost[i]:
+            cost[i] = cost[i + 2] + 1
+            choice[i] = ("pair", 2)
+        if levels[i] in (0, 7):
+            length = 0
+            while length < 64 and i + length < n and levels[i + length] == levels[i]:
+                length += 1
+                if cost[i + length] + 1 < cost[i]:
+                    cost[i] = cost[i + length] + 1
+                    choice[i] = ("run", length)
+    code = []
+    i = 0
+    while i < n:
+        kind, length = choice[i]
+        if kind == "pair":
+            code.append(0x80 | (levels[i] << 4) | levels[i + 1])
+        else:
+            code.append(((64 - length) << 1) | (1 if levels[i] == 0 else 0))
+        i += length
+    return code
+
+
+def decode(code):
+    pixels = []
+    for byte in code:
+        if byte & 0x80:
+            pixels += [expand3((byte >> 4) & 7), expand3(byte & 7)]
+        else:
+            pixels += [0 if byte & 1 else 255] * (64 - (byte >> 1))
+    return pixels
+
+
+HEADER = """// The numerals of balls 1 to 15, run-length coded: 15 grey images of 36 rows by 42 columns drawn
+// from DejaVu Sans Bold. Generated by tools/numerals/make_numerals.py; do not edit, rerun it:
+//     /usr/bin/python3 tools/numerals/make_numerals.py
+#pragma once
+
+constexpr int BallGlyphCodeSize = {size}; // code bytes; they decode to exactly 15 * 1512 pixels
+
+extern const unsigned char ballGlyphs[BallGlyphCodeSize];
+"""
+
+SOURCE = """// Generated by tools/numerals/make_numerals.py from DejaVu Sans Bold; do not edit, rerun it:
+//     /usr/bin/python3 tools/numerals/make_numerals.py
+#include "render/ball_glyphs.h"
+
+// A byte with the top bit set holds two literal pixels (3-bit levels in bits 4-6 and 0-2); any other
+// byte is a run of 64 - (byte >> 1) pixels, 0 if the byte is odd and 255 if it is even.
+const unsigned char ballGlyphs[BallGlyphCodeSize] = {{
+{rows}
+}};
+"""
+
+
+def main():
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    font = ImageFont.truetype(FONT, SUPERSAMPLE_SIZE)
+    top, bottom = ink_rows(font)
+    levels = []
+    for number in range(1, 16):
+        levels += render_numeral(font, number, top, bottom)
+    code = encode(levels)
+    assert decode(code) == [expand3(v) for v in levels]
+    rows = []
+    for start in range(0, len(code), 16):
+        rows.append("    " + " ".join("0x%02X," % b for b in code[start:start + 16]))
+    with open(os.path.join(root, "render", "ball_glyphs.h"), "w") as out:
+        out.write(HEADER.format(size=len(code)))
+    with open(os.path.join(root, "render", "ball_glyphs.cpp"), "w") as out:
+        out.write(SOURCE.format(rows="\n".join(rows)))
+    print("%d code bytes for %d pixels" % (len(code), len(levels)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

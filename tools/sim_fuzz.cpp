@@ -1,0 +1,83 @@
+#include "tools/sim_fuzz.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "match/match_state.h"
+#include "physics/world.h"
+#include "tools/json_check.h"
+#include "tools/sim_script.h"
+
+long long fuzzLinesRun;
+long long fuzzShotsRun;
+long long fuzzStepsRun;
+
+namespace
+{
+
+ScriptOutput output;
+
+[[noreturn]] void failCheck(const char* what, const char* line, int length)
+{
+    fprintf(stderr, "sim fuzz: %s after the line '%.*s'\n", what, length < 200 ? length : 200, line);
+    abort();
+}
+
+// What must hold after every line: records are well-formed JSON, a failed line says why, the ball
+// records keep their identity, and no line leaves a shot running.
+void checkLine(int ran, const char* line, int length)
+{
+    if (ran && output.recordLength > 0 && !isJsonRecord(output.record, output.recordLength))
+    {
+        failCheck("malformed record", line, length);
+    }
+    if (!ran && output.error[0] == 0)
+    {
+        failCheck("a failed line without a reason", line, length);
+    }
+    for (int i = 0; i < BallCount; i++)
+    {
+        if (balls[i].number != i || balls[i].mask != 1 << i)
+        {
+            failCheck("a ball lost its number or mask", line, length);
+        }
+    }
+    if (ran && (gamePhase < PhaseGameOver || gamePhase > PhasePlacing || gamePhase == PhaseRolling))
+    {
+        failCheck("a line left the phase rolling or out of range", line, length);
+    }
+}
+
+} // namespace
+
+// The input is split at newlines as the program reads a script; the first line that cannot run ends
+// the input, as it ends the program.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    resetSimulator();
+    stepBudget = FuzzStepBudget;
+    const char* text = (const char*)data;
+    size_t start = 0;
+    while (start < size)
+    {
+        const char* newline = (const char*)memchr(text + start, '\n', size - start);
+        size_t end = newline != nullptr ? (size_t)(newline - text) : size;
+        size_t length = end - start;
+        int clipped = length > (size_t)ScriptLineMax ? ScriptLineMax + 1 : (int)length;
+        int ran = runScriptLine(text + start, clipped, output);
+        checkLine(ran, text + start, clipped);
+        if (!ran)
+        {
+            break;
+        }
+        fuzzLinesRun++;
+        if (strncmp(output.record, "{\"type\":\"shot\"", 14) == 0)
+        {
+            fuzzShotsRun++;
+        }
+        start = end + 1;
+    }
+    fuzzStepsRun += FuzzStepBudget - stepBudget;
+    return 0;
+}

@@ -1,0 +1,728 @@
+#include "tools/sim_script.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/camera.h"
+#include "app/frame_clock.h"
+#include "app/held_keys.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "match/shot.h"
+#include "overlay/panels.h"
+#include "physics/simulation.h"
+#include "physics/world.h"
+
+double simClock;
+double simStepLength;
+long long stepBudget;
+
+namespace
+{
+
+// Input limits. Every value must be finite. Beyond that the limits only keep the physics meaningful:
+// positions and velocities stay so small that every square and product the physics forms is finite
+// (the table is 2.84 m long and a shot is at most 7.5 m/s, so a ball placed off the table or thrown
+// at 1000 m/s can still be scripted), an aim angle stays far below the size where pi * angle / 180
+// would overflow, and a foul count stays far below the size where counting on would overflow.
+// Ball numbers, players, group balls and target pockets take exactly the values the game uses; the
+// rule flags and the seed take any 32-bit pattern, mustCross any int.
+constexpr double MaxCoordinate = 1000.0; // metres, and metres per second for velocities
+constexpr double MaxAimAngle = 1.0e9;    // degrees
+constexpr int MaxFoulCount = 1000000;
+constexpr long long MinPattern = -2147483648LL; // a 32-bit pattern written as a signed int ...
+constexpr long long MaxPattern = 4294967295LL;  // ... or as an unsigned one, e.g. 0xffffffff
+constexpr long long MinInt = -2147483648LL;
+constexpr long long MaxInt = 2147483647LL;
+
+// The longest command has six tokens; a longer line only needs its tokens counted.
+constexpr int MaxTokens = 8;
+// Integers beyond every range saturate here, so they are reported as out of range, not as garbage.
+constexpr unsigned long long IntegerSaturation = 1ULL << 40;
+constexpr int QuotedTokenMax = 40;
+
+struct Line
+{
+    char text[ScriptLineMax + 1]; // the line, each token terminated by a zero
+    const char* tokens[MaxTokens];
+    int count; // tokens on the line, also those beyond MaxTokens
+};
+
+// Appends to the record buffer. Its size holds the largest record with room to spare (a state record
+// of sixteen balls with every real at its longest, 24 characters, is about 12 kB).
+struct Writer
+{
+    char* text;
+    int length;
+};
+
+[[gnu::format(printf, 2, 3)]] int fail(ScriptOutput& output, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(output.error, sizeof output.error, format, arguments);
+    va_end(arguments);
+    return 0;
+}
+
+// A token as it may appear in a message: printable characters only, cut at a fixed length.
+void quoteToken(const char* token, char* quoted)
+{
+    int length = 0;
+    for (; token[length] != 0 && length < QuotedTokenMax; length++)
+    {
+        unsigned char c = (unsigned char)token[length];
+        quoted[length] = c >= 0x20 && c < 0x7f ? (char)c : '?';
+    }
+    if (token[length] != 0)
+    {
+        memcpy(quoted + length, "...", 3);
+        length += 3;
+    }
+    quoted[length] = 0;
+}
+
+int digitValue(char c, int base)
+{
+    int value = 99;
+    if (c >= '0' && c <= '9')
+    {
+        value = c - '0';
+    }
+    else if (c >= 'a' && c <= 'f')
+    {
+        value = c - 'a' + 10;
+    }
+    else if (c >= 'A' && c <= 'F')
+    {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+// Decimal, or hexadecimal after 0x, with an optional sign. A leading zero does not mean octal.
+int parseInteger(const char* token, long long& value)
+{
+    const char* p = token;
+    int negative = 0;
+    if (*p == '+' || *p == '-')
+    {
+        negative = *p == '-';
+        p++;
+    }
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    {
+        base = 16;
+        p += 2;
+    }
+    if (*p == 0)
+    {
+        return 0;
+    }
+    unsigned long long magnitude = 0;
+    for (; *p != 0; p++)
+    {
+        int digit = digitValue(*p, base);
+        if (digit < 0)
+        {
+            return 0;
+        }
+        if (magnitude <= IntegerSaturation)
+        {
+            magnitude = magnitude * base + digit;
+        }
+    }
+    value = negative ? -(long long)magnitude : (long long)magnitude;
+    return 1;
+}
+
+// strtod also reads hexadecimal floats, infinities and NaNs and skips leading white space; a script
+// real is a finite decimal number and nothing else.
+int parseReal(const char* token, double& value)
+{
+    char first = token[0];
+    int startsLikeNumber = (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+    if (!startsLikeNumber || strpbrk(token, "xX") != nullptr)
+    {
+        return 0;
+    }
+    char* end = nullptr;
+    value = strtod(token, &end);
+    return end != token && *end == 0 && std::isfinite(value);
+}
+
+int readInteger(ScriptOutput& output, const Line& line, int index, const char* what, long long low,
+                long long high, long long& value)
+{
+    char quoted[QuotedTokenMax + 4];
+    quoteToken(line.tokens[index], quoted);
+    if (!parseInteger(line.tokens[index], value))
+    {
+        return fail(output, "'%s': %s '%s' is not an integer", line.tokens[0], what, quoted);
+    }
+    if (value < low || value > high)
+    {
+        return fail(output, "'%s': %s %s is out of range %lld..%lld", line.tokens[0], what, quoted, low,
+                    high);
+    }
+    return 1;
+}
+
+int readReal(ScriptOutput& output, const Line& line, int index, const char* what, double& value)
+{
+    char quoted[QuotedTokenMax + 4];
+    quoteToken(line.tokens[index], quoted);
+    if (!parseReal(line.tokens[index], value))
+    {
+        return fail(output, "'%s': %s '%s' is not a finite decimal number", line.tokens[0], what, quoted);
+    }
+    return 1;
+}
+
+int readBoundedReal(ScriptOutput& output, const Line& line, int index, const char* what, double bound,
+                    double& value)
+{
+    if (!readReal(output, line, index, what, value))
+    {
+        return 0;
+    }
+    if (!(std::fabs(value) <= bound))
+    {
+        char quoted[QuotedTokenMax + 4];
+        quoteToken(line.tokens[index], quoted);
+        return fail(output, "'%s': %s %s is out of range -%.17g..%.17g", line.tokens[0], what, quoted, bound,
+                    bound);
+    }
+    return 1;
+}
+
+int requirePhase(ScriptOutput& output, const Line& line, int phase, const char* phaseName)
+{
+    if (gamePhase != phase)
+    {
+        return fail(output, "'%s' needs the %s phase (%d), the phase is %d", line.tokens[0], phaseName, phase,
+                    gamePhase);
+    }
+    return 1;
+}
+
+void append(Writer& writer, const char* text)
+{
+    int length = (int)strlen(text);
+    assert(writer.length + length < ScriptRecordSize);
+    memcpy(writer.text + writer.length, text, length + 1);
+    writer.length += length;
+}
+
+void appendInt(Writer& writer, long long value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%lld", value);
+    append(writer, text);
+}
+
+// Seventeen significant digits give back the exact double. JSON has no infinities or NaNs, so a
+// value that is not finite is written as null rather than as an unreadable record.
+void appendReal(Writer& writer, double value)
+{
+    char text[40];
+    if (std::isfinite(value))
+    {
+        snprintf(text, sizeof text, "%.17g", value);
+    }
+    else
+    {
+        snprintf(text, sizeof text, "null");
+    }
+    append(writer, text);
+}
+
+void appendIntField(Writer& writer, const char* key, long long value)
+{
+    append(writer, ",\"");
+    append(writer, key);
+    append(writer, "\":");
+    appendInt(writer, value);
+}
+
+void appendRealField(Writer& writer, const char* key, double value)
+{
+    append(writer, ",\"");
+    append(writer, key);
+    append(writer, "\":");
+    appendReal(writer, value);
+}
+
+void appendBall(Writer& writer, const Ball& ball)
+{
+    append(writer, "{\"n\":");
+    appendInt(writer, ball.number);
+    appendIntField(writer, "onTable", ball.onTable);
+    appendIntField(writer, "falling", ball.falling);
+    appendIntField(writer, "pocket", ball.pocket);
+    appendRealField(writer, "x", ball.x);
+    appendRealField(writer, "y", ball.y);
+    appendRealField(writer, "vx", ball.vx);
+    appendRealField(writer, "vy", ball.vy);
+    appendRealField(writer, "fallProgress", ball.fallProgress);
+    appendRealField(writer, "fallSpeed", ball.fallSpeed);
+    append(writer, ",\"orientation\":[");
+    for (int i = 0; i < 16; i++)
+    {
+        if (i > 0)
+        {
+            append(writer, ",");
+        }
+        appendReal(writer, ball.orientation[i]);
+    }
+    append(writer, "]}");
+}
+
+// Everything after the type (and the step count of a shot): the clock, the match and shot state, the
+// shot's records and the sixteen balls.
+void appendState(Writer& writer)
+{
+    appendRealField(writer, "clock", simClock);
+    appendIntField(writer, "phase", gamePhase);
+    appendIntField(writer, "player", currentPlayer);
+    appendIntField(writer, "groupBall", groupBall);
+    appendIntField(writer, "mustCross", mustCross);
+    append(writer, ",\"foulCount\":[");
+    appendInt(writer, foulCount[0]);
+    append(writer, ",");
+    appendInt(writer, foulCount[1]);
+    append(writer, "],\"targetPocket\":[");
+    appendInt(writer, targetPocket[0]);
+    append(writer, ",");
+    appendInt(writer, targetPocket[1]);
+    append(writer, "]");
+    appendIntField(writer, "ruleFlags", ruleFlags);
+    appendIntField(writer, "message", messageId);
+    appendRealField(writer, "aimAngle", aimAngle);
+    appendRealField(writer, "shotPower", shotPower);
+    appendIntField(writer, "placementValid", placementValid);
+    append(writer, ",\"events\":{\"movingMask\":");
+    appendInt(writer, movingMask);
+    appendIntField(writer, "pocketedMask", pocketedMask);
+    appendIntField(writer, "firstContact", firstContact);
+    appendIntField(writer, "legalPocket", legalPocket);
+    appendIntField(writer, "cueCushionMask", cueCushionMask);
+    appendIntField(writer, "cueCushionCount", cueCushionCount);
+    append(writer, "},\"balls\":[");
+    for (int i = 0; i < BallCount; i++)
+    {
+        if (i > 0)
+        {
+            append(writer, ",");
+        }
+        appendBall(writer, balls[i]);
+    }
+    append(writer, "]");
+}
+
+Writer startRecord(ScriptOutput& output, const char* type)
+{
+    Writer writer = {output.record, 0};
+    append(writer, "{\"type\":\"");
+    append(writer, type);
+    append(writer, "\"");
+    return writer;
+}
+
+void endRecord(ScriptOutput& output, Writer& writer)
+{
+    append(writer, "}\n");
+    output.recordLength = writer.length;
+}
+
+// One step as one frame of the game with a single step: the clock is read first, then the step brings
+// the world up to it, so a message set in the step that ends a shot times out five seconds after it.
+void runStep()
+{
+    simClock += simStepLength;
+    clockNow = simClock;
+    stepLength = simStepLength;
+    simulationStep();
+}
+
+int runSeed(const Line& line, ScriptOutput& output)
+{
+    long long seed = 0;
+    if (!readInteger(output, line, 1, "seed", MinPattern, MaxPattern, seed))
+    {
+        return 0;
+    }
+    srand((unsigned)seed);
+    return 1;
+}
+
+int runNewGame(const Line&, ScriptOutput&)
+{
+    newGame();
+    return 1;
+}
+
+int runRules(const Line& line, ScriptOutput& output)
+{
+    long long flags = 0;
+    if (!readInteger(output, line, 1, "flags", MinPattern, MaxPattern, flags))
+    {
+        return 0;
+    }
+    ruleFlags = (int)(unsigned)flags;
+    return 1;
+}
+
+int runStepLength(const Line& line, ScriptOutput& output)
+{
+    double length = 0.0;
+    if (!readReal(output, line, 1, "step length", length))
+    {
+        return 0;
+    }
+    if (!(length > 0.0 && length <= MaxStepLength))
+    {
+        return fail(output, "'step': step length %s is out of range (0, %g]", line.tokens[1], MaxStepLength);
+    }
+    simStepLength = length;
+    stepLength = length;
+    return 1;
+}
+
+int runClear(const Line&, ScriptOutput&)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        Ball& ball = balls[i];
+        ball = Ball{};
+        ball.number = i;
+        ball.mask = 1 << i;
+        for (int k = 0; k < 4; k++)
+        {
+            ball.orientation[5 * k] = 1.0;
+        }
+    }
+    return 1;
+}
+
+int runBall(const Line& line, ScriptOutput& output)
+{
+    long long number = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double vx = 0.0;
+    double vy = 0.0;
+    if (!readInteger(output, line, 1, "ball", 0, BallCount - 1, number) ||
+        !readBoundedReal(output, line, 2, "x", MaxCoordinate, x) ||
+        !readBoundedReal(output, line, 3, "y", MaxCoordinate, y))
+    {
+        return 0;
+    }
+    if (line.count == 6 && (!readBoundedReal(output, line, 4, "vx", MaxCoordinate, vx) ||
+                            !readBoundedReal(output, line, 5, "vy", MaxCoordinate, vy)))
+    {
+        return 0;
+    }
+    Ball& ball = balls[number];
+    ball.onTable = 1;
+    ball.falling = 0;
+    ball.fallProgress = 0.0;
+    ball.fallSpeed = 0.0;
+    ball.x = x;
+    ball.y = y;
+    ball.vx = vx;
+    ball.vy = vy;
+    return 1;
+}
+
+int runPlayer(const Line& line, ScriptOutput& output)
+{
+    long long player = 0;
+    if (!readInteger(output, line, 1, "player", 0, PlayerCount - 1, player))
+    {
+        return 0;
+    }
+    currentPlayer = (int)player;
+    return 1;
+}
+
+int runGroup(const Line& line, ScriptOutput& output)
+{
+    long long group = 0;
+    if (!readInteger(output, line, 1, "group ball", 0, BallCount - 1, group))
+    {
+        return 0;
+    }
+    groupBall = (int)group;
+    return 1;
+}
+
+int runMustCross(const Line& line, ScriptOutput& output)
+{
+    long long flag = 0;
+    if (!readInteger(output, line, 1, "flag", MinInt, MaxInt, flag))
+    {
+        return 0;
+    }
+    mustCross = (int)flag;
+    return 1;
+}
+
+int runFouls(const Line& line, ScriptOutput& output)
+{
+    long long first = 0;
+    long long second = 0;
+    if (!readInteger(output, line, 1, "foul count", 0, MaxFoulCount, first) ||
+        !readInteger(output, line, 2, "foul count", 0, MaxFoulCount, second))
+    {
+        return 0;
+    }
+    foulCount[0] = (int)first;
+    foulCount[1] = (int)second;
+    return 1;
+}
+
+int runTargets(const Line& line, ScriptOutput& output)
+{
+    long long first = 0;
+    long long second = 0;
+    if (!readInteger(output, line, 1, "pocket", 0, PocketCount, first) ||
+        !readInteger(output, line, 2, "pocket", 0, PocketCount, second))
+    {
+        return 0;
+    }
+    targetPocket[0] = (int)first;
+    targetPocket[1] = (int)second;
+    return 1;
+}
+
+int runAim(const Line&, ScriptOutput&)
+{
+    startAiming();
+    return 1;
+}
+
+int runShot(const Line& line, ScriptOutput& output)
+{
+    double angle = 0.0;
+    double power = 0.0;
+    if (!readBoundedReal(output, line, 1, "angle", MaxAimAngle, angle) ||
+        !readReal(output, line, 2, "power", power))
+    {
+        return 0;
+    }
+    if (power < 0.0)
+    {
+        return fail(output, "'shot': power %s is negative", line.tokens[2]);
+    }
+    if (!requirePhase(output, line, PhaseAiming, "aiming"))
+    {
+        return 0;
+    }
+    aimAngle = angle;
+    shotPower = power;
+    shoot();
+    long long steps = 0;
+    while (gamePhase == PhaseRolling)
+    {
+        if (steps == ShotStepLimit)
+        {
+            return fail(output, "'shot': the balls still move after %lld steps", ShotStepLimit);
+        }
+        if (stepBudget <= 0)
+        {
+            return fail(output, "'shot': the step budget of this run is used up after %lld steps", steps);
+        }
+        runStep();
+        steps++;
+        stepBudget--;
+    }
+    Writer writer = startRecord(output, "shot");
+    appendIntField(writer, "steps", steps);
+    appendState(writer);
+    endRecord(output, writer);
+    return 1;
+}
+
+int runPlace(const Line& line, ScriptOutput& output)
+{
+    double x = 0.0;
+    double y = 0.0;
+    if (!readReal(output, line, 1, "x", x) || !readReal(output, line, 2, "y", y))
+    {
+        return 0;
+    }
+    if (!requirePhase(output, line, PhasePlacing, "placing"))
+    {
+        return 0;
+    }
+    balls[0].x = x;
+    balls[0].y = y;
+    confinePlacement();
+    Writer writer = startRecord(output, "place");
+    appendRealField(writer, "x", balls[0].x);
+    appendRealField(writer, "y", balls[0].y);
+    appendIntField(writer, "valid", placementValid);
+    endRecord(output, writer);
+    return 1;
+}
+
+int runEnter(const Line&, ScriptOutput&)
+{
+    if (gamePhase == PhasePlacing && placementValid == 1)
+    {
+        startAiming();
+    }
+    return 1;
+}
+
+int runState(const Line&, ScriptOutput& output)
+{
+    Writer writer = startRecord(output, "state");
+    appendState(writer);
+    endRecord(output, writer);
+    return 1;
+}
+
+struct Command
+{
+    const char* name;
+    int argumentCounts; // bit n set when the command takes n arguments
+    int (*run)(const Line& line, ScriptOutput& output);
+    const char* usage;
+};
+
+constexpr int Takes0 = 1 << 0;
+constexpr int Takes1 = 1 << 1;
+constexpr int Takes2 = 1 << 2;
+constexpr int Takes3 = 1 << 3;
+constexpr int Takes5 = 1 << 5;
+
+constexpr Command Commands[] = {
+    {"seed", Takes1, runSeed, "seed N"},
+    {"newgame", Takes0, runNewGame, "newgame"},
+    {"rules", Takes1, runRules, "rules N"},
+    {"step", Takes1, runStepLength, "step DT"},
+    {"clear", Takes0, runClear, "clear"},
+    {"ball", Takes3 | Takes5, runBall, "ball N X Y [VX VY]"},
+    {"player", Takes1, runPlayer, "player P"},
+    {"group", Takes1, runGroup, "group G"},
+    {"mustcross", Takes1, runMustCross, "mustcross M"},
+    {"fouls", Takes2, runFouls, "fouls A B"},
+    {"targets", Takes2, runTargets, "targets A B"},
+    {"aim", Takes0, runAim, "aim"},
+    {"shot", Takes2, runShot, "shot ANGLE POWER"},
+    {"place", Takes2, runPlace, "place X Y"},
+    {"enter", Takes0, runEnter, "enter"},
+    {"state", Takes0, runState, "state"},
+};
+static_assert(MaxTokens > 5, "the longest command, ball with velocity, has six tokens");
+
+void splitLine(const char* text, int length, Line& line)
+{
+    memcpy(line.text, text, length);
+    line.text[length] = 0;
+    line.count = 0;
+    char* p = line.text;
+    for (;;)
+    {
+        while (*p == ' ' || *p == '\t')
+        {
+            *p++ = 0;
+        }
+        if (*p == 0)
+        {
+            return;
+        }
+        if (line.count < MaxTokens)
+        {
+            line.tokens[line.count] = p;
+        }
+        line.count++;
+        while (*p != 0 && *p != ' ' && *p != '\t')
+        {
+            p++;
+        }
+    }
+}
+
+} // namespace
+
+// The state of the game before its first new game: every record zero but the ball numbers and masks,
+// the default rule options, a 4 ms step and the random generator as the C library starts it (the
+// same sequence as a seed of 1). Everything a step reaches is reset, so every run starts alike.
+void resetSimulator()
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        balls[i] = Ball{};
+        balls[i].number = i;
+        balls[i].mask = 1 << i;
+    }
+    movingMask = pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 0;
+    gamePhase = PhaseGameOver;
+    currentPlayer = groupBall = mustCross = 0;
+    foulCount[0] = foulCount[1] = targetPocket[0] = targetPocket[1] = 0;
+    ruleFlags = DefaultRuleFlags;
+    aimAngle = shotPower = aimOriginX = aimOriginY = shotTime = 0.0;
+    placementValid = 0;
+    messageId = 0;
+    messageExpiry = 0.0;
+    clockNow = clockPrev = frameDelta = titleTime = 0.0;
+    stepCount = frameCount = windowWidth = windowHeight = 0;
+    heldKeys = showAimHelp = showVelocities = 0;
+    viewMode = 0;
+    viewDistance[0] = viewDistance[1] = viewPitch[0] = viewPitch[1] = 0.0;
+    cameraTarget = cameraCurrent = CameraPose{};
+    helpPanel = rulesPanel = Panel{};
+    simClock = 0.0;
+    simStepLength = DefaultScriptStep;
+    stepLength = DefaultScriptStep;
+    stepBudget = UnlimitedStepBudget;
+    srand(1);
+    buildCushionSegments();
+}
+
+// Runs one line (without its newline). Returns 1 when it ran, with any record in output.record, and
+// 0 when it cannot run, with the reason in output.error; a failed line may have changed the game.
+int runScriptLine(const char* text, int length, ScriptOutput& output)
+{
+    output.record[0] = 0;
+    output.recordLength = 0;
+    output.error[0] = 0;
+    if (length > ScriptLineMax)
+    {
+        return fail(output, "line is longer than %d bytes", ScriptLineMax);
+    }
+    if (memchr(text, 0, length) != nullptr)
+    {
+        return fail(output, "line contains a zero byte");
+    }
+    Line line = {};
+    splitLine(text, length, line);
+    if (line.count == 0 || line.tokens[0][0] == '#')
+    {
+        return 1;
+    }
+    for (const Command& command : Commands)
+    {
+        if (strcmp(line.tokens[0], command.name) != 0)
+        {
+            continue;
+        }
+        int arguments = line.count - 1;
+        if (arguments >= MaxTokens || (command.argumentCounts & (1 << arguments)) == 0)
+        {
+            return fail(output, "wrong number of arguments: usage '%s', got %d", command.usage, arguments);
+        }
+        return command.run(line, output);
+    }
+    char quoted[QuotedTokenMax + 4];
+    quoteToken(line.tokens[0], quoted);
+    return fail(output, "unknown command '%s'", quoted);
+}
