@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless core tests, the GL tests and the
-# end-to-end tests on real X servers, then the core and GL tests again under AddressSanitizer and UBSan.
+# end-to-end tests on real X servers, then the core, GL and simulator tests again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -12,6 +12,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUES
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCUESIM_SANITIZE=ON -DCUESIM_TESTS=ON -DCUESIM_BENCH=OFF
-cmake --build build/asan -j "$jobs" --target core_tests gl_tests
-ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'core|gl'
+# Optimised but with debug information, so the sanitizer pass stays quick and its reports readable.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUESIM_SANITIZE=ON -DCUESIM_TESTS=ON \
+    -DCUESIM_BENCH=OFF
+cmake --build build/asan -j "$jobs" --target core_tests gl_tests cuesim-sim sim-fuzz-replay
+ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'core|gl|sim'

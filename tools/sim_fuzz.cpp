@@ -1,5 +1,6 @@
 #include "tools/sim_fuzz.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,20 @@ ScriptOutput output;
     abort();
 }
 
+int isFiniteBall(const Ball& ball)
+{
+    int finite = std::isfinite(ball.x) && std::isfinite(ball.y) && std::isfinite(ball.vx) &&
+                 std::isfinite(ball.vy) && std::isfinite(ball.fallProgress) && std::isfinite(ball.fallSpeed);
+    for (double element : ball.orientation)
+    {
+        finite = finite && std::isfinite(element);
+    }
+    return finite;
+}
+
 // What must hold after every line: records are well-formed JSON, a failed line says why, the ball
-// records keep their identity, and no line leaves a shot running.
+// records keep their identity and finite values (every input is bounded, so a NaN or an infinity
+// can only come from the physics), and no line leaves a shot running.
 void checkLine(int ran, const char* line, int length)
 {
     if (ran && output.recordLength > 0 && !isJsonRecord(output.record, output.recordLength))
@@ -41,6 +54,10 @@ void checkLine(int ran, const char* line, int length)
         if (balls[i].number != i || balls[i].mask != 1 << i)
         {
             failCheck("a ball lost its number or mask", line, length);
+        }
+        if (!isFiniteBall(balls[i]))
+        {
+            failCheck("a ball value is not finite", line, length);
         }
     }
     if (ran && (gamePhase < PhaseGameOver || gamePhase > PhasePlacing || gamePhase == PhaseRolling))

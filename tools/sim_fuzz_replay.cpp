@@ -71,6 +71,10 @@ constexpr const char* OddTokens[] = {
 };
 constexpr int OddTokenCount = sizeof OddTokens / sizeof OddTokens[0];
 
+constexpr const char* SnapCoordinates[] = {"0",     "0.061", "-0.0305", "0.71",
+                                           "-0.71", "1.42",  "0.7355",  "1.4455"};
+constexpr int SnapCoordinateCount = sizeof SnapCoordinates / sizeof SnapCoordinates[0];
+
 constexpr const char* CommandNames[] = {
     "seed",  "newgame", "rules", "step", "clear", "ball",  "player", "group", "mustcross",
     "fouls", "targets", "aim",   "shot", "place", "enter", "state",  "State", "bogus",
@@ -99,10 +103,18 @@ void putArgument(char kind)
         snprintf(text, sizeof text, "%.6g", randomBetween(0.0005, 0.005));
         break;
     case 'x':
-        snprintf(text, sizeof text, "%.9g", randomBetween(-1.5, 1.5));
-        break;
     case 'y':
-        snprintf(text, sizeof text, "%.9g", randomBetween(-0.8, 0.8));
+        // A few exact spots (centre, head spot, cushion lines, pocket centres) so balls coincide,
+        // touch or sit on a boundary now and then; otherwise anywhere on or just off the cloth.
+        if (randomBelow(4) == 0)
+        {
+            snprintf(text, sizeof text, "%s", SnapCoordinates[randomBelow(SnapCoordinateCount)]);
+        }
+        else
+        {
+            snprintf(text, sizeof text, "%.9g",
+                     kind == 'x' ? randomBetween(-1.5, 1.5) : randomBetween(-0.8, 0.8));
+        }
         break;
     case 'v':
         snprintf(text, sizeof text, "%.9g", randomBetween(-3.0, 3.0));
