@@ -4,6 +4,7 @@
 #include "app/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
+#include "physics/maths.h"
 #include "physics/world.h"
 
 const char* const messageTable[MessageCount] = {
@@ -52,6 +53,30 @@ int firstWrongPocketedBall(int eightAllowed)
     return 0;
 }
 
+// The pocket the eight went down. A ball slipping along a cushion into a pocket mouth can cross the
+// cushion line before it reaches the capture circle; it then drops with no pocket recorded, and an
+// eight sent straight into its target pocket would count as a wrong one. Such a drop is credited to
+// the pocket whose mouth the eight stopped in: a pocket is within its capture radius plus a ball
+// diameter of the spot where the ball left the cloth. Anywhere else it went down in no pocket.
+int eightDropPocket()
+{
+    const Ball& eight = balls[8];
+    if (eight.pocket != 0)
+    {
+        return eight.pocket;
+    }
+    for (int pocket = 1; pocket <= PocketCount; pocket++)
+    {
+        const Pocket& p = Pockets[pocket - 1];
+        double reach = p.radius + 2.0 * BallRadius;
+        if (square(eight.x - p.x) + square(eight.y - p.y) <= reach * reach)
+        {
+            return pocket;
+        }
+    }
+    return 0;
+}
+
 // The rows of the eight-ball rules, tested in a fixed order; the first that decides the game or
 // calls a foul returns its message code, and -1 means the shot was clean. The win rows come before
 // the foul rows, so a shot that drops the eight legally wins whatever else it did.
@@ -76,7 +101,7 @@ int judgeShot()
         {
             return MsgEightTooEarly;
         }
-        if ((ruleFlags & RuleOppositePocket) && target != 0 && balls[8].pocket != target)
+        if ((ruleFlags & RuleOppositePocket) && target != 0 && eightDropPocket() != target)
         {
             return MsgEightWrongPocket;
         }

@@ -289,6 +289,48 @@ TEST(Referee, JudgesEachShotByTheFirstRowThatApplies)
 }
 
 // With rule 7 on, a player's third foul in a row loses; a clean shot clears only the shooter's count.
+// An eight that slips along the cushion into the mouth of its target pocket crosses the cushion
+// line before the capture circle and drops with no pocket recorded; it still went into that pocket.
+TEST(Referee, EightDroppingThroughTheTargetMouthWins)
+{
+    resetGame();
+    stepLength = 0.001;
+    placeBall(0, 0.5, -0.2);
+    placeBall(8, -1.0, -0.5);
+    placeBall(12, 0.3, 0.5);
+    groupBall = 1;
+    targetPocket[0] = 6;
+    startAiming();
+    aimAngle = 10.6332;
+    shotPower = 2.5;
+    shoot();
+    ASSERT_GT(runShot(1000000), 0);
+    EXPECT_EQ(balls[8].onTable, 0);
+    EXPECT_EQ(balls[8].pocket, 0) << "the drop is still no capture";
+    EXPECT_EQ(messageId, MsgWon);
+
+    // The same eight, its last spot in another pocket's mouth or nowhere near one, loses.
+    struct Spot
+    {
+        double x, y;
+    };
+    const Spot spots[] = {{1.44, -0.73}, {0.5, 0.74}};
+    for (const Spot& spot : spots)
+    {
+        RefereeCase c{.name = "eight down without a capture",
+                      .groupBall = 1,
+                      .offTable = Solids | Eight,
+                      .pocketed = Eight,
+                      .firstContact = 8,
+                      .targetPocket = 6};
+        setUpShot(c);
+        balls[8].x = spot.x;
+        balls[8].y = spot.y;
+        evaluateShot();
+        EXPECT_EQ(messageId, MsgEightWrongPocket) << spot.x << ", " << spot.y;
+    }
+}
+
 TEST(Referee, ThirdFoulInARowLoses)
 {
     struct Turn
