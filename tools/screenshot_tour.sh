@@ -9,38 +9,13 @@ out=$2
 name=$(basename "$program")
 mkdir -p "$out"
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -f "${fdfile:-}"
-}
-trap cleanup EXIT
-
-fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-pids+=($!)
-display=
-for _ in $(seq 1 100); do
-    display=$(head -n 1 "$fdfile")
-    [ -n "$display" ] && DISPLAY=:$display xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$display
-
+. "$(dirname "$0")/x_session.sh"
+trap stop_x_session EXIT
+start_xvfb 1600x1200x24
 "$program" >/dev/null 2>&1 &
-pids+=($!)
-window=
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name "^Vorl" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the game did not open a window" >&2; exit 1; }
+session_pids+=($!)
+wait_for_game_window
+window=$game_window
 xdotool windowfocus --sync "$window"
 
 snap() {
