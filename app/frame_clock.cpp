@@ -1,5 +1,6 @@
 #include "app/frame_clock.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "physics/simulation.h"
@@ -26,14 +27,28 @@ double usableFrameDelta(double delta)
 }
 
 // The largest whole number of 5 ms periods in a usable delta, plus one, so the steps add up to the
-// delta and each stays below 5 ms (20 ms gives 5 steps of 4 ms).
+// delta and each stays below 5 ms (20 ms gives 5 steps of 4 ms). The quotient is rounded: for some
+// whole multiples of 5 ms (0.295 s, 4.635 s) it falls just short of the whole number, the extra step
+// is lost and the steps would be a full 5 ms long, so such a delta gets its step back.
 int countPhysicsSteps(double delta)
 {
-    return (int)(delta / MaxStepLength + 1);
+    int steps = (int)(delta / MaxStepLength + 1);
+    if (delta / steps >= MaxStepLength)
+    {
+        steps++;
+    }
+    return steps;
 }
 
+// A reading that is not a finite number would stay in clockPrev, make every later delta not a number
+// and turn the circling camera by it; it is ignored, and its frame has a delta of 0.
 void advanceClock(double now)
 {
+    if (!std::isfinite(now))
+    {
+        frameDelta = 0.0;
+        return;
+    }
     clockNow = now;
     frameDelta = clockNow - clockPrev;
     clockPrev = clockNow;

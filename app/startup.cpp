@@ -12,6 +12,7 @@
 #include "app/frame_clock.h"
 #include "app/frame_driver.h"
 #include "app/keyboard.h"
+#include "app/signals.h"
 #include "match/match_state.h"
 #include "overlay/screens.h"
 #include "physics/world.h"
@@ -73,6 +74,7 @@ int runGame(int argc, char** argv)
         openWindow(displayConfig.width, displayConfig.height);
     }
     atexit(onExit);
+    installQuitSignals();
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKeyDown);
@@ -134,8 +136,14 @@ void onReshape(int width, int height)
     gluPerspective(45.0, (double)width / (double)height, 0.05, 10.0);
 }
 
+// A quit signal ends the game here, on the GLUT thread, as a quit key does.
 void onIdle()
 {
+    if (quitSignalled != 0)
+    {
+        ignoreQuitSignals();
+        exit(0);
+    }
     glutPostRedisplay();
 }
 

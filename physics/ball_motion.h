@@ -5,3 +5,4 @@
 #include "physics/world.h"
 
 void moveBall(Ball& ball);
+void moveBalls();

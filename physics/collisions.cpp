@@ -1,16 +1,56 @@
 #include "physics/collisions.h"
 
+#include <bit>
 #include <cmath>
 
 #include "app/frame_clock.h"
 #include "match/match_state.h"
 #include "physics/maths.h"
 
+namespace
+{
+
+// While the centre lies more than one radius and this margin inside both cushion lines, no segment
+// can be a candidate: a face needs the centre within BallRadius of its line, a middle jaw lies
+// wholly beyond the line, and a corner jaw's strip (within BallRadius of the jaw, between its ends)
+// reaches only to about 0.688 across and 1.398 along. The margin dwarfs any rounding of the
+// segment data, so skipping the loop there changes nothing.
+constexpr double CushionFreeMargin = 0.01;                                                 // metres
+constexpr double CushionFreeHalfLength = TableHalfLength - BallRadius - CushionFreeMargin; // 1.3795
+constexpr double CushionFreeHalfWidth = TableHalfWidth - BallRadius - CushionFreeMargin;   // 0.6695
+
+// The capture circles reach in to 0.64949 across and 1.35949 along (corner circles) and to 0.6745
+// across (middle circles). A centre nearer the long axis than the corner circles reach, or between
+// the corner circles and nearer than the middle ones reach, less a margin, lies outside every
+// circle, and every pocket test leaves it alone.
+constexpr double PocketFreeMargin = 0.005;                                               // metres
+constexpr double CornerReachAlong = TableHalfLength + PocketOffset - CornerPocketRadius; // 1.35949
+constexpr double CornerReachAcross = TableHalfWidth + PocketOffset - CornerPocketRadius; // 0.64949
+constexpr double MiddleReachAcross = TableHalfWidth + PocketOffset - MiddlePocketRadius; // 0.6745
+constexpr double PocketFreeBand = CornerReachAcross - PocketFreeMargin;                  // |y| below this
+constexpr double PocketFreeHalfLength = CornerReachAlong - PocketFreeMargin;             // or |x| below this
+constexpr double PocketFreeHalfWidth = MiddleReachAcross - PocketFreeMargin;             // and |y| below this
+
+// Most of the 120 ball pairs are far apart. The pair pass first sorts the balls into strips across
+// the table by x: two balls whose strips are not neighbours lie more than a strip width apart along
+// x, so the squared distance collideBalls computes exceeds the contact limit and the pair can be
+// left out. The strip width exceeds the ball diameter by far more than any rounding of the strip
+// index, and being a power of two it divides exactly.
+constexpr double StripWidth = 0.0625; // metres, above the contact distance 0.061
+constexpr int StripCount = 48;
+constexpr double StripStart = -0.5 * StripCount * StripWidth; // -1.5 m, beyond the end pockets
+
+} // namespace
+
 // Segments are examined in their stored order and only the first that the ball reaches, within its
 // length and while moving towards it, responds. The ball is not pushed back: a ball that still
 // overlaps the line after bouncing is moving away from it and so is left alone.
 void collideCushions(Ball& ball)
 {
+    if (std::fabs(ball.x) < CushionFreeHalfLength && std::fabs(ball.y) < CushionFreeHalfWidth)
+    {
+        return;
+    }
     for (int i = 0; i < CushionSegmentCount; i++)
     {
         const CushionSegment& segment = cushionSegments[i];
@@ -109,4 +149,74 @@ void collideBalls(Ball& a, Ball& b)
     a.vy = (a.vy - h * dy) * BallRestitution;
     b.vx = (b.vx + h * dx) * BallRestitution;
     b.vy = (b.vy + h * dy) * BallRestitution;
+}
+
+// Every pocket is tested, in pocket order, even after one has acted; the capture circles are far
+// apart, so at most one of them can hold the ball. A test that finds its circle out of reach leaves
+// the ball where it is, so a ball that starts inside the free bounds meets no circle at all.
+void testPockets(Ball& ball)
+{
+    double ax = std::fabs(ball.x);
+    double ay = std::fabs(ball.y);
+    if (ay < PocketFreeBand || (ax < PocketFreeHalfLength && ay < PocketFreeHalfWidth))
+    {
+        return;
+    }
+    for (int pocket = 1; pocket <= PocketCount; pocket++)
+    {
+        const Pocket& p = Pockets[pocket - 1];
+        testPocket(ball, pocket, p.x, p.y, p.radius);
+    }
+}
+
+// The pairs (0, 1), (0, 2), ... (14, 15) in this order, as if collideBalls were called for each:
+// only pairs that cannot touch are skipped, and contacts change velocities only, so the strips stay
+// valid for the whole pass. A ball outside the strips, or with a coordinate that is not a finite
+// number, is paired with every other ball.
+void collideBallPairs()
+{
+    int inPlay = 0;
+    int everywhere = 0;
+    int strips[StripCount + 2] = {}; // ball bits per strip, with an empty strip at either end
+    int stripOf[BallCount] = {};
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = balls[i];
+        if (ball.onTable == 0 || ball.falling == 1)
+        {
+            continue;
+        }
+        inPlay |= 1 << i;
+        double position = (ball.x - StripStart) / StripWidth;
+        if (position >= 0.0 && position < StripCount && std::isfinite(ball.y))
+        {
+            stripOf[i] = 1 + (int)position;
+            strips[stripOf[i]] |= 1 << i;
+        }
+        else
+        {
+            everywhere |= 1 << i;
+        }
+    }
+    for (int i = 0; i < BallCount - 1; i++)
+    {
+        if ((inPlay & (1 << i)) == 0)
+        {
+            continue;
+        }
+        int near = inPlay;
+        if ((everywhere & (1 << i)) == 0)
+        {
+            int strip = stripOf[i];
+            near = everywhere | strips[strip - 1] | strips[strip] | strips[strip + 1];
+        }
+        // Only the partners after i, in increasing order.
+        near &= ~((2 << i) - 1);
+        while (near != 0)
+        {
+            int j = std::countr_zero((unsigned)near);
+            near &= near - 1;
+            collideBalls(balls[i], balls[j]);
+        }
+    }
 }

@@ -7,4 +7,6 @@
 
 void collideCushions(Ball& ball);
 void testPocket(Ball& ball, int pocket, double px, double py, double radius);
+void testPockets(Ball& ball);
 void collideBalls(Ball& a, Ball& b);
+void collideBallPairs();

@@ -17,17 +17,8 @@ namespace
 // ball move, with its updated velocity. The pair order is fixed so a step is reproducible.
 void stepBalls()
 {
-    for (int i = 0; i < BallCount - 1; i++)
-    {
-        for (int j = i + 1; j < BallCount; j++)
-        {
-            collideBalls(balls[i], balls[j]);
-        }
-    }
-    for (int i = 0; i < BallCount; i++)
-    {
-        moveBall(balls[i]);
-    }
+    collideBallPairs();
+    moveBalls();
     if (movingMask == 0)
     {
         evaluateShot();

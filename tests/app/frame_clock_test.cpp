@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "match/match_state.h"
@@ -107,4 +108,45 @@ TEST(FrameClock, TitleIsWrittenOnlyAfterHalfASecondWithTheRatesOverThatInterval)
     EXPECT_EQ(titleTime, 1.8);
     clockNow = 2.0;
     EXPECT_EQ(formatTitleIfDue(title, TitleBufferSize), 0);
+}
+
+// Every millisecond delta up to the stall limit, as the counter gives them: each step stays below
+// 5 ms, with at most one step more than the whole 5 ms periods. The rounded quotient of some whole
+// multiples of 5 ms (0.295 s, 4.635 s) falls just short and would otherwise give steps of a full 5 ms.
+TEST(FrameClock, EveryMillisecondDeltaGivesStepsUnderFiveMilliseconds)
+{
+    resetGame();
+    gamePhase = PhaseGameOver;
+    for (int milliseconds = 0; milliseconds <= 10000; milliseconds++)
+    {
+        double delta = milliseconds * 0.001;
+        int steps = countPhysicsSteps(delta);
+        ASSERT_LT(delta / steps, MaxStepLength) << milliseconds << " ms";
+        ASSERT_GE(steps, (int)(delta / MaxStepLength + 1)) << milliseconds << " ms";
+        ASSERT_LE(steps, milliseconds / 5 + 1)
+            << milliseconds << " ms: more steps than 5 ms periods plus one";
+    }
+    frameDelta = 4.635;
+    runPhysicsSteps();
+    EXPECT_EQ(stepCount, 928);
+    EXPECT_LT(stepLength, MaxStepLength);
+}
+
+// A clock reading that is not a finite number leaves the clock where it was and gives a frame of
+// length 0; the next good reading measures from the last good one.
+TEST(FrameClock, NonFiniteClockReadingIsIgnored)
+{
+    const double readings[] = {std::nan(""), INFINITY, -INFINITY};
+    for (double reading : readings)
+    {
+        resetGame();
+        startFrameStatistics(2.5);
+        advanceClock(2.516);
+        advanceClock(reading);
+        EXPECT_EQ(frameDelta, 0.0) << "reading " << reading;
+        EXPECT_EQ(clockNow, 2.516) << "reading " << reading;
+        EXPECT_EQ(clockPrev, 2.516) << "reading " << reading;
+        advanceClock(2.532);
+        EXPECT_DOUBLE_EQ(frameDelta, 2.532 - 2.516) << "reading " << reading;
+    }
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
 
 #include "app/frame_clock.h"
 #include "match/match_state.h"
 #include "match/referee.h"
+#include "physics/maths.h"
 #include "physics/rotation.h"
 #include "physics/simulation.h"
 #include "support/game_support.h"
@@ -246,6 +250,138 @@ TEST(BallMotion, UnderflowingSpeedsStayFinite)
                 EXPECT_TRUE(std::isfinite(element));
             }
             EXPECT_EQ(movingMask, 0);
+        }
+    }
+}
+
+namespace
+{
+
+double randomUnit()
+{
+    return drawRandom() / (double)RandomMax;
+}
+
+// Orientation entries that a rotation holds, and the signed zeros and tiny values whose bits a
+// product can change by the order or the omission of a single operation.
+double drawMatrixEntry()
+{
+    const double specials[] = {0.0, -0.0, 1.0, -1.0, 1e-300, -1e-300};
+    int pick = drawRandom() % 10;
+    return pick < 6 ? specials[pick] : 2.0 * randomUnit() - 1.0;
+}
+
+} // namespace
+
+// The rolling turn is formed for an axis in the cloth plane without a general matrix; it must give
+// the bits that buildRotation and multiplyMatrices give, for any orientation, for axes with signed
+// zero components, for speeds whose squares underflow (no axis) and for steps of any length.
+TEST(BallMotion, TurnEqualsTheGeneralRotationToTheBit)
+{
+    srand(2024);
+    const double velocities[][2] = {{1.0, 0.0},       {0.0, -2.0}, {-0.0, 0.5}, {0.7, -0.0},
+                                    {1e-170, 1e-171}, {-3.2, 0.7}, {7.5, 7.5},  {1e-160, -1e-160}};
+    for (int trial = 0; trial < 4000; trial++)
+    {
+        resetGame();
+        stepLength = trial % 5 == 0 ? 0.0 : 0.005 * randomUnit();
+        const double* chosen = velocities[trial % 8];
+        double vx = trial % 16 < 8 ? chosen[0] : 6.0 * randomUnit() - 3.0;
+        double vy = trial % 16 < 8 ? chosen[1] : 6.0 * randomUnit() - 3.0;
+        placeBall(5, 0.1, -0.2, vx, vy);
+        for (double& entry : balls[5].orientation)
+        {
+            entry = drawMatrixEntry();
+        }
+        double speed = std::sqrt(vx * vx + vy * vy);
+        double theta = stepLength * speed / BallRadius;
+        double rotation[MatrixSize];
+        buildRotation(rotation, 180.0 * theta / std::numbers::pi, vy, -vx, 0.0);
+        Ball expected = balls[5];
+        multiplyMatrices(expected.orientation, rotation, expected.orientation);
+        moveBall(balls[5]);
+        for (int i = 0; i < MatrixSize; i++)
+        {
+            ASSERT_EQ(std::bit_cast<uint64_t>(balls[5].orientation[i]),
+                      std::bit_cast<uint64_t>(expected.orientation[i]))
+                << "trial " << trial << " element " << i;
+        }
+    }
+}
+
+// Moving all balls gathers their rolling turns after the last ball has moved; on random tables with
+// balls at the cushions and pockets, falls ending and groups being decided, it must leave the same
+// bits and records as moveBall for balls 0 to 15 in order.
+TEST(BallMotion, MovingAllBallsEqualsMovingEachInOrder)
+{
+    struct Records
+    {
+        int movingMask, pocketedMask, firstContact, legalPocket, cueCushionMask, cueCushionCount;
+        int groupBall, mustCross;
+
+        bool operator==(const Records&) const = default;
+    };
+    auto saveRecords = []
+    {
+        return Records{movingMask,     pocketedMask,    firstContact, legalPocket,
+                       cueCushionMask, cueCushionCount, groupBall,    mustCross};
+    };
+    srand(99);
+    for (int table = 0; table < 3000; table++)
+    {
+        resetGame();
+        stepLength = 0.005 * randomUnit();
+        for (int i = 0; i < BallCount; i++)
+        {
+            double edgeX = (drawRandom() % 2 ? 1.0 : -1.0) * (1.30 + 0.16 * randomUnit());
+            double edgeY = (drawRandom() % 2 ? 1.0 : -1.0) * (0.60 + 0.16 * randomUnit());
+            double x = drawRandom() % 2 ? edgeX : 2.8 * randomUnit() - 1.4;
+            double y = drawRandom() % 2 ? edgeY : 1.4 * randomUnit() - 0.7;
+            placeBall(i, x, y, 6.0 * randomUnit() - 3.0, 6.0 * randomUnit() - 3.0);
+            Ball& ball = balls[i];
+            ball.onTable = drawRandom() % 8 != 0;
+            ball.falling = drawRandom() % 6 == 0;
+            ball.fallProgress = ball.falling ? randomUnit() : 0.0;
+            ball.fallSpeed = ball.falling ? 15.0 * randomUnit() : 0.0;
+            for (double& entry : ball.orientation)
+            {
+                entry = drawMatrixEntry();
+            }
+        }
+        balls[drawRandom() % BallCount].vx = balls[drawRandom() % BallCount].vy = 0.0;
+        movingMask = drawRandom() & 0xffff;
+        groupBall = drawRandom() % 2 ? 0 : 3;
+        mustCross = drawRandom() % 2 ? RuleMustCrossHalf : 0;
+        Ball start[BallCount];
+        for (int i = 0; i < BallCount; i++)
+        {
+            start[i] = balls[i];
+        }
+        const Records startRecords = saveRecords();
+        for (Ball& ball : balls)
+        {
+            moveBall(ball);
+        }
+        Ball expected[BallCount];
+        for (int i = 0; i < BallCount; i++)
+        {
+            expected[i] = balls[i];
+            balls[i] = start[i];
+        }
+        const Records expectedRecords = saveRecords();
+        movingMask = startRecords.movingMask;
+        pocketedMask = startRecords.pocketedMask;
+        firstContact = startRecords.firstContact;
+        legalPocket = startRecords.legalPocket;
+        cueCushionMask = startRecords.cueCushionMask;
+        cueCushionCount = startRecords.cueCushionCount;
+        groupBall = startRecords.groupBall;
+        mustCross = startRecords.mustCross;
+        moveBalls();
+        ASSERT_TRUE(saveRecords() == expectedRecords) << "table " << table;
+        for (int i = 0; i < BallCount; i++)
+        {
+            ASSERT_TRUE(sameBits(balls[i], expected[i])) << "table " << table << " ball " << i;
         }
     }
 }

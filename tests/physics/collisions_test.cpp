@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/frame_clock.h"
 #include "match/match_state.h"
+#include "physics/maths.h"
 #include "support/game_support.h"
 
 namespace
@@ -194,4 +196,184 @@ TEST(Collisions, PocketCaptureAndPull)
             c.offset > p.radius || c.expectedFalling ? distance : distance * (1.0 - stepLength);
         EXPECT_NEAR(std::hypot(ball.x - p.x, ball.y - p.y), expectedDistance, 1e-15) << c.name;
     }
+}
+
+namespace
+{
+
+double randomUnit()
+{
+    return drawRandom() / (double)RandomMax;
+}
+
+// The cushion response as defined, every segment in order with no shortcut: the reference the
+// response must agree with wherever its shortcut skips the segments.
+void respondToEverySegment(Ball& ball)
+{
+    for (const CushionSegment& segment : cushionSegments)
+    {
+        double dx = ball.x - segment.x0;
+        double dy = ball.y - segment.y0;
+        double d = segment.nx * dx + segment.ny * dy;
+        double t = segment.ux * dx + segment.uy * dy;
+        double vn = segment.nx * ball.vx + segment.ny * ball.vy;
+        if (!(d > -BallRadius) || t < 0.0 || t > segment.length || !(vn > 0.0))
+        {
+            continue;
+        }
+        double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
+        double k = speed > 0.0 ? 1.0 - CushionLoss * vn / speed : 1.0;
+        ball.vx = (ball.vx - 2.0 * vn * segment.nx) * k;
+        ball.vy = (ball.vy - 2.0 * vn * segment.ny) * k;
+        if (ball.number == 0 && (cueCushionMask & segment.cushionBit) == 0)
+        {
+            cueCushionMask |= segment.cushionBit;
+            cueCushionCount++;
+        }
+        return;
+    }
+}
+
+// A grid over the table and a margin beyond it, finer than any of the margins the shortcuts keep,
+// placed off the round numbers of the table so that no point lies on a line by accident.
+constexpr int ScanColumns = 1220;
+constexpr int ScanRows = 660;
+constexpr double ScanStep = 0.0025;
+
+double scanX(int column)
+{
+    return -1.5213 + ScanStep * column;
+}
+
+double scanY(int row)
+{
+    return -0.8211 + ScanStep * row;
+}
+
+} // namespace
+
+// Well inside the cushion lines the response skips the segments; everywhere on the grid, moving
+// towards each quadrant, it must do exactly what testing every segment does, records included.
+TEST(Collisions, CushionShortcutAgreesWithEverySegment)
+{
+    resetGame();
+    const double directions[4][2] = {{1.0, 0.7}, {-0.7, 1.0}, {0.7, -1.0}, {-1.0, -0.7}};
+    int responses = 0;
+    for (int column = 0; column < ScanColumns; column++)
+    {
+        for (int row = 0; row < ScanRows; row++)
+        {
+            for (const auto& v : directions)
+            {
+                placeBall(0, scanX(column), scanY(row), v[0], v[1]);
+                Ball expected = balls[0];
+                cueCushionMask = cueCushionCount = 0;
+                respondToEverySegment(expected);
+                int expectedMask = cueCushionMask;
+                cueCushionMask = cueCushionCount = 0;
+                collideCushions(balls[0]);
+                responses += expectedMask != 0;
+                ASSERT_TRUE(sameBits(balls[0], expected) && cueCushionMask == expectedMask)
+                    << "at " << scanX(column) << ", " << scanY(row);
+            }
+        }
+    }
+    // The grid reaches every cushion face and jaw often.
+    EXPECT_GT(responses, 20000);
+}
+
+// Well inside the capture circles' reach the pocket tests are skipped; everywhere on the grid the
+// six tests together must do exactly what calling testPocket for pockets 1 to 6 does.
+TEST(Collisions, PocketShortcutAgreesWithEveryPocket)
+{
+    resetGame();
+    int acted = 0;
+    for (int column = 0; column < ScanColumns; column++)
+    {
+        for (int row = 0; row < ScanRows; row++)
+        {
+            placeBall(3, scanX(column), scanY(row), 0.5, -0.2);
+            Ball expected = balls[3];
+            legalPocket = 0;
+            for (int pocket = 1; pocket <= PocketCount; pocket++)
+            {
+                const Pocket& p = Pockets[pocket - 1];
+                testPocket(expected, pocket, p.x, p.y, p.radius);
+            }
+            int expectedLegalPocket = legalPocket;
+            legalPocket = 0;
+            testPockets(balls[3]);
+            acted += expected.x != scanX(column) || expected.falling;
+            ASSERT_TRUE(sameBits(balls[3], expected) && legalPocket == expectedLegalPocket)
+                << "at " << scanX(column) << ", " << scanY(row);
+        }
+    }
+    EXPECT_GT(acted, 5000);
+}
+
+// The pair pass leaves out pairs whose strips along x show they cannot touch. On random tables
+// with tight clusters, balls out of play, balls beyond the strips, a coordinate that is not a
+// number and pairs exactly one diameter apart, it must leave every velocity and the first contact
+// as collideBalls for all 120 pairs in order does.
+TEST(Collisions, PairPassAgreesWithEveryPairInOrder)
+{
+    srand(4711);
+    const double touching = contactBoundaryDistance();
+    const double apart = std::nextafter(touching, 1.0);
+    int contacts = 0;
+    for (int table = 0; table < 3000; table++)
+    {
+        resetGame();
+        double centreX = (2.0 * randomUnit() - 1.0) * 1.55;
+        double centreY = (2.0 * randomUnit() - 1.0) * 0.7;
+        double spread = table % 3 == 0 ? 1.0 : 0.15;
+        for (int i = 0; i < BallCount; i++)
+        {
+            placeBall(i, centreX + spread * (randomUnit() - 0.5), centreY + spread * (randomUnit() - 0.5),
+                      4.0 * randomUnit() - 2.0, 4.0 * randomUnit() - 2.0);
+            balls[i].onTable = drawRandom() % 10 != 0;
+            balls[i].falling = drawRandom() % 10 == 0;
+        }
+        int a = drawRandom() % BallCount;
+        int b = (a + 1 + drawRandom() % (BallCount - 1)) % BallCount;
+        balls[b].x = balls[a].x + (table % 2 ? touching : apart);
+        balls[b].y = balls[a].y;
+        if (table % 50 == 0)
+        {
+            balls[drawRandom() % BallCount].y = std::nan("");
+        }
+        if (table % 7 == 0)
+        {
+            balls[drawRandom() % BallCount].x = 1.52;
+        }
+        firstContact = 0;
+        Ball expected[BallCount];
+        Ball start[BallCount];
+        for (int i = 0; i < BallCount; i++)
+        {
+            start[i] = balls[i];
+        }
+        for (int i = 0; i < BallCount - 1; i++)
+        {
+            for (int j = i + 1; j < BallCount; j++)
+            {
+                collideBalls(balls[i], balls[j]);
+            }
+        }
+        int expectedFirstContact = firstContact;
+        for (int i = 0; i < BallCount; i++)
+        {
+            expected[i] = balls[i];
+            contacts += expected[i].vx != start[i].vx;
+            balls[i] = start[i];
+        }
+        firstContact = 0;
+        collideBallPairs();
+        ASSERT_EQ(firstContact, expectedFirstContact) << "table " << table;
+        for (int i = 0; i < BallCount; i++)
+        {
+            ASSERT_TRUE(sameBits(balls[i], expected[i])) << "table " << table << " ball " << i;
+        }
+    }
+    EXPECT_GT(contacts, 3000);
 }

@@ -3,6 +3,7 @@
 #include "app/camera.h"
 #include "app/frame_clock.h"
 #include "app/held_keys.h"
+#include "app/signals.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
@@ -10,7 +11,9 @@
 #include "physics/simulation.h"
 #include "physics/world.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // Everything zero as before the first new game, the segments built, the default rule options and a
 // 4 ms step; balls carry their numbers and masks and an identity orientation.
@@ -37,6 +40,7 @@ void resetGame()
     messageExpiry = 0.0;
     helpPanel = rulesPanel = Panel{};
     movingMask = pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 0;
+    quitSignalled = 0;
     buildCushionSegments();
     clearTable();
 }
@@ -110,4 +114,21 @@ int runShot(int stepLimit)
         }
     }
     return -1;
+}
+
+int sameBits(const Ball& a, const Ball& b)
+{
+    int same = a.number == b.number && a.mask == b.mask && a.onTable == b.onTable && a.falling == b.falling &&
+               a.pocket == b.pocket;
+    const double left[] = {a.x, a.y, a.fallProgress, a.vx, a.vy, a.fallSpeed};
+    const double right[] = {b.x, b.y, b.fallProgress, b.vx, b.vy, b.fallSpeed};
+    for (int i = 0; i < 6; i++)
+    {
+        same = same && std::bit_cast<uint64_t>(left[i]) == std::bit_cast<uint64_t>(right[i]);
+    }
+    for (int i = 0; i < 16; i++)
+    {
+        same = same && std::bit_cast<uint64_t>(a.orientation[i]) == std::bit_cast<uint64_t>(b.orientation[i]);
+    }
+    return same;
 }

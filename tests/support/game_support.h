@@ -2,6 +2,8 @@
 // state is global.
 #pragma once
 
+#include "physics/world.h"
+
 void resetGame();
 void clearTable();
 void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);
@@ -15,3 +17,5 @@ void spreadBalls();
 void beginRolling();
 // Runs simulation steps while the shot lasts; returns the number of steps, or -1 past the limit.
 int runShot(int stepLimit);
+// 1 when every field of the two balls holds the same bits (so -0 differs from +0).
+int sameBits(const Ball& a, const Ball& b);

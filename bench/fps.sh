@@ -1,0 +1,407 @@
+#!/usr/bin/env bash
+# Measured speed of the four programs under Xvfb: frame rate, physics rate, start-up time to the
+# first drawn frame and peak resident memory, each against a reference GLUT program run in the same
+# rounds.
+#
+# Usage: bench/fps.sh [BUILD_DIR]          (default: build; needs Xvfb, xdotool, xdpyinfo)
+# Environment: ROUNDS (default 3), RUN_SECONDS (default 10), SETTLE_SECONDS (default 2); KEEP_WORK=1
+# keeps the logs and samples of every run.
+#
+# What it does:
+# - Each program runs on its own Xvfb whose screen is the size of its display (800x600 window;
+#   640x480, 1024x768, 1600x1200 for the full-screen programs, which under Xvfb fall back to a
+#   full-screen window of exactly that size). Beside it, on the same server and in the same round,
+#   runs bench/fps-reference with the game's display mode (RGBA, double, depth, stencil) and window
+#   size: clear, one window-filling quad with a 256x256 trilinear mipmapped texture at the depth test,
+#   swap. That is the ceiling for any view in which the cloth covers the window.
+# - Frame and physics rates are read from the window title, which both programs rewrite every
+#   0.5 s; the median of the samples after SETTLE_SECONDS is the run's figure. Programs and
+#   references are interleaved over ROUNDS rounds; a ratio is program / reference of the same round,
+#   and the table shows the medians over the rounds (the machine is shared, so bare rates move
+#   between runs; the ratios are the figures to compare). Beside the rate, the CPU time of all the
+#   program's threads per frame is taken from /proc over the same stretch: a second tenant on the
+#   machine changes it far less than the rate, so its ratio to the reference's is the steadier one.
+# - cuesim-window is also measured in each of the five views (F1 top, F2 near chase, F3 far chase,
+#   F4 orbit, F5 automatic: far chase while aiming, top while rolling) while aiming and while the
+#   balls roll: a fresh start per view, the view key, 2.5 s for the camera to glide there, samples
+#   while aiming; then the space bar held 3 s (a 1.5 m/s break) and samples from 0.5 s to 4 s after
+#   the release, while the rack spreads (such a break rolls for 4.4 to 7 s, by the simulator).
+# - Start-up: every program is started with LD_PRELOAD=bench/swap_timer.so, which timestamps its
+#   first glXSwapBuffers against the launch time the script passes, and the calls on the way there
+#   (glutInit, window and context, texture and list building, main loop, first frame). The table shows
+#   the median launch-to-first-frame time; below it the same split into stretches, medians over all
+#   starts of cuesim-window and of the reference. The figures are with Mesa's shader cache warm (an
+#   unmeasured start of every program precedes the rounds); a start with the cache disabled, as on
+#   the very first start after installation, is measured once per round for cuesim-window and the
+#   reference.
+# - Memory: VmHWM (peak resident set) from /proc at the end of each run.
+set -u
+export LC_ALL=C
+build=${1:-build}
+rounds=${ROUNDS:-3}
+run_seconds=${RUN_SECONDS:-10}
+settle=${SETTLE_SECONDS:-2}
+reference=$build/bench/fps-reference
+shim=$(realpath "$build/bench/swap_timer.so" 2>/dev/null)
+work=$(mktemp -d)
+clock_hz=$(getconf CLK_TCK)
+
+for tool in Xvfb xdotool xdpyinfo; do
+    command -v $tool >/dev/null || { echo "fps.sh: $tool is missing" >&2; exit 1; }
+done
+for file in "$build/cuesim-window" "$build/cuesim-fs640" "$build/cuesim-fs1024" "$build/cuesim-fs1600" \
+    "$reference" "$shim"; do
+    [ -e "$file" ] || { echo "fps.sh: $file is missing; build first" >&2; exit 1; }
+done
+
+server_pids=()
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    for pid in "${server_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    if [ -n "${KEEP_WORK:-}" ]; then
+        echo "fps.sh: run files kept in $work" >&2
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+
+# start_server SIZE: starts an Xvfb of that screen and sets server_display to its display number.
+start_server() {
+    local fdfile=$work/fd.$1
+    server_display=
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 1 100); do
+        server_display=$(head -n 1 "$fdfile")
+        [ -n "$server_display" ] && DISPLAY=:$server_display xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "fps.sh: Xvfb $1 did not start" >&2
+    exit 1
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# launch DISPLAY LOG COMMAND...: starts a program under the swap timer; sets program_pid. The window
+# of the program before is first given time to vanish, so that it cannot be taken for the new one.
+launch() {
+    local display=$1 log=$2
+    shift 2
+    for _ in $(seq 1 50); do
+        DISPLAY=:$display xdotool search --name "^(fps-reference|Vorl's Rorerid)" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    DISPLAY=:$display SWAP_TIMER_LOG=$log SWAP_TIMER_LAUNCH=$EPOCHREALTIME LD_PRELOAD=$shim "$@" \
+        >/dev/null 2>"$log.err" &
+    program_pid=$!
+}
+
+# find_window DISPLAY PATTERN: prints the window id once the title carries the rates; fails when the
+# program ends or no such window shows within 20 s.
+find_window() {
+    local id= title
+    for _ in $(seq 1 200); do
+        kill -0 "$program_pid" 2>/dev/null || return 1
+        id=$(DISPLAY=:$1 xdotool search --name "$2" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            title=$(DISPLAY=:$1 xdotool getwindowname "$id" 2>/dev/null)
+            case $title in *" fps (Physics @ "*) echo "$id"; return 0 ;; esac
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# start DISPLAY PATTERN COMMAND...: launches the program under $log and waits for its window; sets
+# window_id. Other tenants' X servers come and go on this machine, and a connection can fail now and
+# then ("failed to open display"); such a start is tried again.
+start() {
+    local display=$1 pattern=$2 attempt
+    shift 2
+    for attempt in 1 2 3; do
+        rm -f "$log"
+        launch "$display" "$log" "$@"
+        window_id=$(find_window "$display" "$pattern") && return 0
+        kill -0 "$program_pid" 2>/dev/null && break
+        wait "$program_pid" 2>/dev/null
+        program_pid=
+        echo "fps.sh: start $attempt of $* failed: $(tail -n 1 "$log.err")" >&2
+    done
+    return 1
+}
+
+# cpu_ticks: user and system time the running program has used so far, in clock ticks.
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$program_pid/stat" 2>/dev/null || echo 0
+}
+
+# sample DISPLAY ID SECONDS OUT: appends "fps physics" every 0.5 s for that long, and writes the
+# program's CPU time over the stretch as "TICKS MICROSECONDS" to OUT.cpu.
+sample() {
+    local re='@ ([0-9.]+) fps \(Physics @ ([0-9.]+) fps\)' title start end ticks
+    start=${EPOCHREALTIME/./}
+    ticks=$(cpu_ticks)
+    end=$((start + $(awk -v s="$3" 'BEGIN { printf "%d", s * 1e6 }')))
+    while [ "${EPOCHREALTIME/./}" -lt "$end" ]; do
+        title=$(DISPLAY=:$1 xdotool getwindowname "$2" 2>/dev/null)
+        [[ $title =~ $re ]] && echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$4"
+        sleep 0.5
+    done
+    echo "$(($(cpu_ticks) - ticks)) $((${EPOCHREALTIME/./} - start))" >"$4.cpu"
+}
+
+# finish LOG: reads the peak memory, ends the program, and appends "hwm KB" to the swap log.
+finish() {
+    local hwm
+    hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status" 2>/dev/null)
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+    echo "hwm ${hwm:-nan}" >>"$1"
+}
+
+# record KEY LOG SAMPLES: stores the run's medians under KEY in the results file, with the CPU time
+# per frame (all threads; frames = mean title rate times the stretch), which a second tenant on the
+# machine disturbs far less than the rate itself.
+record() {
+    local fps physics first hwm cpu
+    fps=$(awk '{ print $1 }' "$3" 2>/dev/null | median)
+    physics=$(awk '{ print $2 }' "$3" 2>/dev/null | median)
+    first=$(awk '/^first_frame_ms/ { print $2 }' "$2")
+    hwm=$(awk '/^hwm/ { print $2 }' "$2")
+    cpu=$(awk -v hz="$clock_hz" 'NR == FNR { sum += $1; n++; next }
+        { if (n > 0 && sum > 0 && $2 > 0) printf "%.2f", ($1 * 1000 / hz) / (sum / n * $2 / 1e6); else print "nan" }' \
+        "$3" "$3.cpu" 2>/dev/null)
+    echo "$1 $round ${fps:-nan} ${physics:-nan} ${first:-nan} ${hwm:-nan} ${cpu:-nan}" >>"$work/results"
+}
+
+# new_run KEY...: names the files of the next run ($log, $samples) and lists its log under each KEY.
+run_count=0
+new_run() {
+    local key
+    run_count=$((run_count + 1))
+    log=$work/run.$run_count.log
+    samples=$work/run.$run_count.samples
+    for key in "$@"; do
+        echo "$key $log" >>"$work/logs"
+    done
+}
+
+# logs_of KEY: the swap logs of every run listed under KEY.
+logs_of() {
+    awk -v k="$1" '$1 == k { print $2 }' "$work/logs" 2>/dev/null
+}
+
+# run_plain KEY DISPLAY PATTERN COMMAND...: starts, samples for the run time, ends.
+run_plain() {
+    local key=$1 display=$2 pattern=$3
+    shift 3
+    if [ "$key" = window ]; then new_run "$key" start.window; else new_run "$key"; fi
+    if ! start "$display" "$pattern" "$@"; then
+        echo "fps.sh: $key: no window with rates" >&2
+        finish "$log"
+        return
+    fi
+    sleep "$settle"
+    sample "$display" "$window_id" $((run_seconds - settle)) "$samples"
+    finish "$log"
+    record "$key" "$log" "$samples"
+}
+
+# run_view FKEY: cuesim-window in one view, aiming and then rolling.
+run_view() {
+    local view=$1 display=$window_display
+    new_run "view.$view" start.window
+    if ! start "$display" "^Vorl's Rorerid" "$build/cuesim-window"; then
+        echo "fps.sh: view $view: no window with rates" >&2
+        finish "$log"
+        return
+    fi
+    DISPLAY=:$display xdotool windowfocus --sync "$window_id" key "$view"
+    sleep 2.5
+    sample "$display" "$window_id" 4 "$samples.aim"
+    DISPLAY=:$display xdotool keydown space
+    sleep 3
+    DISPLAY=:$display xdotool keyup space
+    sleep 0.5
+    sample "$display" "$window_id" 3.5 "$samples.roll"
+    finish "$log"
+    record "aim.$view" "$log" "$samples.aim"
+    record "roll.$view" "$log" "$samples.roll"
+}
+
+# run_cold KEY DISPLAY PATTERN COMMAND...: one start with the shader cache disabled.
+run_cold() {
+    local key=$1 display=$2 pattern=$3
+    shift 3
+    new_run "$key"
+    export MESA_SHADER_CACHE_DISABLE=true
+    start "$display" "$pattern" "$@"
+    unset MESA_SHADER_CACHE_DISABLE
+    finish "$log"
+}
+
+start_server 800x600x24
+window_display=$server_display
+start_server 640x480x24
+fs640_display=$server_display
+start_server 1024x768x24
+fs1024_display=$server_display
+start_server 1600x1200x24
+fs1600_display=$server_display
+echo "Xvfb: window :$window_display, fs640 :$fs640_display, fs1024 :$fs1024_display, fs1600 :$fs1600_display"
+echo "renderer: $(DISPLAY=:$window_display glxinfo -B 2>/dev/null | awk -F': ' '/OpenGL renderer/ { print $2 }')"
+
+# One unmeasured start of each program fills Mesa's shader cache, so every round starts alike.
+round=0
+log=$work/warmup
+for program in window fs640 fs1024 fs1600; do
+    display_var=${program}_display
+    start "${!display_var}" "^Vorl's Rorerid" "$build/cuesim-$program"
+    finish "$log"
+done
+start "$window_display" "^fps-reference" "$reference" 800 600
+finish "$log"
+
+views=(F1 F2 F3 F4 F5)
+for round in $(seq 1 "$rounds"); do
+    echo "round $round of $rounds ..."
+    run_plain ref.window "$window_display" "^fps-reference" "$reference" 800 600
+    run_plain window "$window_display" "^Vorl's Rorerid" "$build/cuesim-window"
+    for view in "${views[@]}"; do
+        run_view "$view"
+    done
+    run_plain ref.window "$window_display" "^fps-reference" "$reference" 800 600
+    run_plain ref.clear "$window_display" "^fps-reference" "$reference" 800 600 clear
+    run_plain ref.fs640 "$fs640_display" "^fps-reference" "$reference" 640 480 fullscreen
+    run_plain fs640 "$fs640_display" "^Vorl's Rorerid" "$build/cuesim-fs640"
+    run_plain ref.fs1024 "$fs1024_display" "^fps-reference" "$reference" 1024 768 fullscreen
+    run_plain fs1024 "$fs1024_display" "^Vorl's Rorerid" "$build/cuesim-fs1024"
+    run_plain ref.fs1600 "$fs1600_display" "^fps-reference" "$reference" 1600 1200 fullscreen
+    run_plain fs1600 "$fs1600_display" "^Vorl's Rorerid" "$build/cuesim-fs1600"
+    run_cold cold.window "$window_display" "^Vorl's Rorerid" "$build/cuesim-window"
+    run_cold cold.ref "$window_display" "^fps-reference" "$reference" 800 600
+done
+
+# column KEY FIELD [ROUND]: the values of one field (3 fps, 4 physics, 5 first frame, 6 memory).
+column() {
+    awk -v k="$1" -v f="$2" -v r="${3:-}" '$1 == k && (r == "" || $2 == r) && $f != "nan" { print $f }' \
+        "$work/results"
+}
+
+# ratio KEY REFKEY FIELD: median over the rounds of program / reference in the same round, for the
+# frame rate (field 3), or reference / program for the CPU time per frame (field 7).
+ratio() {
+    local r p c
+    for r in $(seq 1 "$rounds"); do
+        p=$(column "$1" "$3" "$r" | median)
+        c=$(column "$2" "$3" "$r" | median)
+        awk -v p="$p" -v c="$c" -v f="$3" 'BEGIN { if (p != "nan" && c != "nan" && c > 0 && p > 0) printf "%.3f\n", (f == 7 ? c / p : p / c) }'
+    done | median
+}
+
+percent() {
+    awk -v r="$1" 'BEGIN { if (r == "nan" || r == "") print "-"; else printf "%.0f%%", 100 * r }'
+}
+
+row() {
+    local key=$1 refkey=$2 label=$3 fps physics first hwm ceiling cpu
+    fps=$(column "$key" 3 | median)
+    physics=$(column "$key" 4 | median)
+    first=$(column "$key" 5 | median)
+    hwm=$(column "$key" 6 | median)
+    cpu=$(column "$key" 7 | median)
+    ceiling=$(column "$refkey" 3 | median)
+    printf '| %-36s | %6.1f | %7.1f | %7.1f | %5s | %6.2f | %5s | %6.0f | %6s |\n' "$label" "$fps" "$physics" \
+        "$ceiling" "$(percent "$(ratio "$key" "$refkey" 3)")" "$cpu" "$(percent "$(ratio "$key" "$refkey" 7)")" \
+        "$first" "$(awk -v m="$hwm" 'BEGIN { if (m == "nan") print "-"; else printf "%.1f", m / 1024 }')"
+}
+
+echo
+echo "Medians over $rounds rounds. fps, physics: frames and physics steps per second from the title;"
+echo "ceiling: the reference's fps; ratio: program fps / reference fps in the same round; cpu: CPU time"
+echo "of all the program's threads per frame (ms); cpu ratio: reference cpu / program cpu per frame;"
+echo "start: launch to first drawn frame (ms, shader cache warm); MiB: peak resident memory (VmHWM)."
+echo
+echo "| run                                  |    fps | physics | ceiling | ratio |    cpu | cpu r |  start |    MiB |"
+echo "|--------------------------------------|--------|---------|---------|-------|--------|-------|--------|--------|"
+row window ref.window "cuesim-window (800x600, start view)"
+row fs640 ref.fs640 "cuesim-fs640 (640x480 window)"
+row fs1024 ref.fs1024 "cuesim-fs1024 (1024x768 window)"
+row fs1600 ref.fs1600 "cuesim-fs1600 (1600x1200 window)"
+names=(top near far orbit auto)
+for i in 0 1 2 3 4; do
+    row "aim.${views[$i]}" ref.window "window ${views[$i]} ${names[$i]}, aiming"
+    row "roll.${views[$i]}" ref.window "window ${views[$i]} ${names[$i]}, rolling"
+done
+row ref.window ref.window "reference 800x600 (ceiling)"
+row ref.fs640 ref.fs640 "reference 640x480 full screen"
+row ref.fs1024 ref.fs1024 "reference 1024x768 full screen"
+row ref.fs1600 ref.fs1600 "reference 1600x1200 full screen"
+row ref.clear ref.window "reference 800x600 clear only"
+# first_frames KEY: the launch-to-first-frame times of the runs listed under KEY.
+first_frames() {
+    local file
+    for file in $(logs_of "$1"); do
+        awk '/^first_frame_ms/ { print $2 }' "$file"
+    done
+}
+
+echo
+echo "Start-up with the shader cache disabled (first start after installation), median ms:"
+echo "  cuesim-window $(first_frames cold.window | median), reference $(first_frames cold.ref | median)"
+echo
+# phases LOG: the start-up of one run in consecutive stretches, "name ms" per line.
+phases() {
+    awk '
+        /^loaded_ms/ { loaded = $2 }
+        /^mark/ { enter[$2] = $3; leave[$2] = $4; total[$2] = $5 }
+        /^first_frame_ms/ { first = $2 }
+        END {
+            opening = ("glutEnterGameMode" in enter) ? enter["glutEnterGameMode"] : enter["glutCreateWindow"]
+            opened = leave["glutCreateWindow"]
+            if ("glutFullScreen" in leave) opened = leave["glutFullScreen"]
+            printf "exec_and_libraries %.1f\n", loaded
+            printf "glutInit %.1f\n", leave["glutInit"] - enter["glutInit"]
+            printf "window_and_context %.1f\n", opened - opening
+            printf "init_before_main_loop %.1f\n", enter["glutMainLoop"] - opened
+            printf "  of_which_mipmaps %.1f\n", total["gluBuild2DMipmaps"]
+            printf "  of_which_display_lists %.1f\n", total["display_lists"]
+            printf "main_loop_to_first_clear %.1f\n", enter["glClear"] - enter["glutMainLoop"]
+            printf "first_frame_calls %.1f\n", enter["glFlush"] - enter["glClear"]
+            printf "first_flush_and_swap %.1f\n", first - enter["glFlush"]
+            printf "launch_to_first_frame %.1f\n", first
+        }' "$1"
+}
+
+# breakdown KEY: the median of each stretch over the runs listed under KEY.
+breakdown() {
+    local file
+    for file in $(logs_of "$1"); do
+        grep -q '^first_frame_ms' "$file" && phases "$file"
+    done | awk '{ v[$1] = v[$1] " " $2; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+        END { for (i = 1; i <= n; i++) print order[i] v[order[i]] }' |
+        while read -r name values; do
+            echo "$name $(printf '%s\n' $values | median)"
+        done
+}
+
+echo
+echo "Where the start-up time goes (ms, medians over all starts, shader cache warm):"
+paste <(breakdown start.window) <(breakdown ref.window | awk '{ print $2 }') <(breakdown ref.clear | awk '{ print $2 }') |
+    awk 'BEGIN { printf "  %-26s %14s %10s %11s\n", "stretch", "cuesim-window", "reference", "clear only" }
+        { printf "  %-26s %14s %10s %11s\n", $1, $2, $3, $4 }'
+echo "  ($(logs_of start.window | wc -l) starts of cuesim-window, $(logs_of ref.window | wc -l) of the reference," \
+    "$(logs_of ref.clear | wc -l) of the clear-only reference)"
+echo "Launch to first frame of every start of cuesim-window (ms): $(first_frames start.window | sort -g | tr '\n' ' ')"
+echo "Frame times of cuesim-window at its start view (after the first second of each run; ms):"
+for file in $(logs_of window); do
+    grep -E '^frames' "$file" | sed 's/^/  /'
+done

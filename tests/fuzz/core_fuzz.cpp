@@ -1,0 +1,664 @@
+#include "fuzz/core_fuzz.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "app/camera.h"
+#include "app/frame_clock.h"
+#include "app/held_keys.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "match/shot.h"
+#include "overlay/panels.h"
+#include "physics/world.h"
+#include "support/game_support.h"
+
+long long coreFuzzEventsRun;
+long long coreFuzzStepsRun;
+long long coreFuzzShotsRun;
+long long coreFuzzShotsEnded;
+
+namespace
+{
+
+// One byte selects the event; the operands follow it. Missing bytes at the end of the input read as 0.
+enum FuzzOp
+{
+    OpPressKey,       // 1 byte: a key of the key map (high bit set) or any character code
+    OpReleaseKey,     // 1 byte, as OpPressKey
+    OpPressSpecial,   // 1 byte: a special key
+    OpReleaseSpecial, // 1 byte
+    OpShift,          // 1 byte: Shift held when odd
+    OpFrame,          // 1 byte: a frame of a delta from FrameDeltas, through the clock
+    OpFrameTicks,     // 2 bytes: a frame the millisecond counter measures, -32768..32767 ms
+    OpFrameDelta,     // 8 bytes: any double as the frame's delta, given straight to the pacing
+    OpClockReading,   // 8 bytes: any double as the clock's reading
+    OpFrames,         // 1 byte: 1..256 frames of 16 or 17 ms, as a 60 Hz display gives them
+    OpFinishShot,     // 0 bytes: 16 ms frames until the shot is judged
+    OpNewGame,        // 2 bytes: the seed of the rack
+    OpShoot,          // 3 bytes: aim in hundredths of a degree (int16), power in 0.04 m/s steps
+    OpShootAnyAngle,  // 9 bytes: aim as any double within MaxAimAngle, power in 0.04 m/s steps
+    OpCount,
+};
+
+// The character keys the game knows, with the releases that differ from their presses and a few
+// that mean nothing.
+constexpr unsigned char MappedKeys[] = {
+    KeyEscape, 'q', KeyEnter, ' ', '+', '-', 'd', 'v', 'h', 'r', 'n', '0', '1', '2', '3',
+    '4',       '5', '6',      '7', '8', '9', '=', '*', '_', 'Q', 'N', 'H', 'R', 'a', 0,
+};
+constexpr int MappedKeyCount = sizeof(MappedKeys) / sizeof(MappedKeys[0]);
+
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// Frame lengths around every boundary of the pacing (also whole multiples of 5 ms whose rounded
+// quotient falls short), a wrapped millisecond counter, stalls beyond the limit and values no clock
+// should give.
+constexpr double FrameDeltas[] = {
+    0.0,
+    -0.0,
+    5e-324,
+    1e-300,
+    1e-9,
+    0.001,
+    0.0049,
+    0.004999999999,
+    0.005,
+    0.0050001,
+    0.016,
+    0.0167,
+    0.02,
+    0.033,
+    0.1,
+    0.295,
+    0.5,
+    1.0,
+    4.635,
+    9.99,
+    MaxFrameDelta,
+    10.01,
+    3600.0,
+    1e300,
+    std::numeric_limits<double>::max(),
+    -1e-9,
+    -0.001,
+    -2147483.648,
+    -1e300,
+    NotANumber,
+    Infinity,
+    -Infinity,
+};
+constexpr int FrameDeltaCount = sizeof(FrameDeltas) / sizeof(FrameDeltas[0]);
+
+// Widths the overlay's text layout gives the two panels; not multiples of the slide per step, so a
+// slide has to stop short of its last increment.
+constexpr int HelpPanelWidth = 331;
+constexpr int RulesPanelWidth = 289;
+
+// The aim is never wrapped, but an arrow key turns it by only 50 degrees a second: a century of
+// holding one stays far below this. Beyond about 1e307 degrees the conversion to radians overflows.
+constexpr double MaxAimAngle = 1e12; // degrees
+
+// The longest shot: the cue ball at full power rolls 75 s before it stops, and a fall takes under 1 s.
+constexpr double ShotTimeLimit = 300.0; // seconds of simulated time
+// 16 ms frames, beyond the longest shot; a clock so large that 16 ms no longer changes it gives
+// frames of length 0, and then only this ends the wait.
+constexpr int ShotFrameLimit = 20000;
+
+constexpr double MaxBallSpeed = MaxShotPower * (1.0 + 1e-12); // no contact adds energy
+constexpr double TableMargin = 0.1; // metres beyond the cushion lines a ball can reach: pockets, one step
+constexpr double RotationTolerance = 1e-9;
+constexpr double UnitTolerance = 1e-9;
+
+const uint8_t* input;
+size_t inputSize;
+size_t cursor;
+int eventIndex;
+int stepsLeft;
+double simulatedTime; // seconds the physics advanced during this input
+
+uint8_t readByte()
+{
+    return cursor < inputSize ? input[cursor++] : 0;
+}
+
+int readInt16()
+{
+    int low = readByte();
+    int high = readByte();
+    return (int16_t)(uint16_t)(low | high << 8);
+}
+
+double readDouble()
+{
+    uint8_t bytes[sizeof(double)];
+    for (uint8_t& byte : bytes)
+    {
+        byte = readByte();
+    }
+    double value = 0.0;
+    memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+[[noreturn]] void failInvariant(const char* what)
+{
+    fprintf(stderr, "core fuzz: %s after event %d (input byte %zu), phase %d\n", what, eventIndex, cursor,
+            gamePhase);
+    abort();
+}
+
+void expect(int condition, const char* what)
+{
+    if (!condition)
+    {
+        failInvariant(what);
+    }
+}
+
+int allFinite(const double* values, int count)
+{
+    for (int i = 0; i < count; i++)
+    {
+        if (!std::isfinite(values[i]))
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int isFinitePose(const CameraPose& pose)
+{
+    const double values[] = {pose.eyeX,    pose.eyeY, pose.eyeZ, pose.centreX, pose.centreY,
+                             pose.centreZ, pose.upX,  pose.upY,  pose.upZ};
+    return allFinite(values, 9);
+}
+
+// The upper left 3x3 block is a rotation (columns of unit length, square to each other) and the rest
+// is exactly that of the identity.
+int isRotation(const double m[16])
+{
+    for (int column = 0; column < 3; column++)
+    {
+        for (int other = column; other < 3; other++)
+        {
+            double dot = 0.0;
+            for (int row = 0; row < 3; row++)
+            {
+                dot += m[4 * column + row] * m[4 * other + row];
+            }
+            double expected = column == other ? 1.0 : 0.0;
+            if (!(std::fabs(dot - expected) < RotationTolerance))
+            {
+                return 0;
+            }
+        }
+    }
+    return m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[12] == 0.0 && m[13] == 0.0 && m[14] == 0.0 &&
+           m[15] == 1.0;
+}
+
+int countBits(int mask)
+{
+    int count = 0;
+    for (; mask != 0; mask &= mask - 1)
+    {
+        count++;
+    }
+    return count;
+}
+
+int isMoving(const Ball& ball)
+{
+    return ball.onTable == 1 && (ball.falling == 1 || ball.vx != 0.0 || ball.vy != 0.0);
+}
+
+void checkBalls(int afterFrame)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = balls[i];
+        expect(ball.number == i && ball.mask == 1 << i, "a ball lost its number or mask");
+        expect((ball.onTable == 0 || ball.onTable == 1) && (ball.falling == 0 || ball.falling == 1),
+               "a ball flag out of range");
+        expect(ball.pocket >= 0 && ball.pocket <= PocketCount, "a ball's pocket out of range");
+        const double values[] = {ball.x, ball.y, ball.vx, ball.vy, ball.fallProgress, ball.fallSpeed};
+        expect(allFinite(values, 6) && allFinite(ball.orientation, 16), "a ball value is not finite");
+        expect(isRotation(ball.orientation), "a ball orientation is no longer a rotation");
+        expect(ball.fallProgress >= 0.0 && ball.fallSpeed >= 0.0, "a fall runs backwards");
+        expect(std::fabs(ball.x) <= TableHalfLength + TableMargin &&
+                   std::fabs(ball.y) <= TableHalfWidth + TableMargin,
+               "a ball left the table");
+        expect(std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy) <= MaxBallSpeed, "a ball gained speed");
+        if (gamePhase != PhaseRolling)
+        {
+            expect(!isMoving(ball), "a ball moves while no shot runs");
+        }
+        else if (afterFrame)
+        {
+            // After the steps of a frame the shot's moving set is exactly the balls that move.
+            expect(((movingMask & ball.mask) != 0) == isMoving(ball), "movingMask disagrees with a ball");
+        }
+    }
+    expect((movingMask & ~0xffff) == 0 && (pocketedMask & ~0xffff) == 0, "a ball mask out of range");
+    expect(gamePhase == PhaseRolling || movingMask == 0, "balls marked moving while no shot runs");
+    if (gamePhase == PhasePlacing)
+    {
+        const Ball& cue = balls[0];
+        expect(cue.onTable == 0, "the cue ball in hand is on the table");
+        expect(cue.x >= HeadSpotX && cue.x <= HandMaxX && std::fabs(cue.y) <= HandMaxAbsY,
+               "the cue ball in hand left the head area");
+        expect(placementValid == 0 || placementValid == 1, "placementValid out of range");
+    }
+    if (gamePhase == PhaseAiming)
+    {
+        expect(balls[0].onTable == 1, "aiming without the cue ball on the table");
+    }
+}
+
+void checkMatch()
+{
+    expect(gamePhase >= PhaseGameOver && gamePhase <= PhasePlacing, "gamePhase out of range");
+    expect(currentPlayer == 0 || currentPlayer == 1, "currentPlayer out of range");
+    expect(groupBall >= 0 && groupBall < BallCount, "groupBall out of range");
+    expect(mustCross == 0 || mustCross == RuleMustCrossHalf, "mustCross out of range");
+    expect((ruleFlags & ~0xffff) == 0, "ruleFlags out of range");
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        expect(foulCount[p] >= 0 && foulCount[p] <= 3, "foulCount out of range");
+        expect(targetPocket[p] >= 0 && targetPocket[p] <= PocketCount, "targetPocket out of range");
+    }
+    expect(firstContact >= 0 && firstContact < BallCount, "firstContact out of range");
+    expect(legalPocket >= 0 && legalPocket <= PocketCount, "legalPocket out of range");
+    expect((cueCushionMask & ~0x3f) == 0 && cueCushionCount == countBits(cueCushionMask),
+           "cue cushion records disagree");
+    const double shot[] = {aimAngle, shotPower, aimOriginX, aimOriginY, shotTime, messageExpiry};
+    expect(allFinite(shot, 6), "a shot value is not finite");
+    expect(shotPower >= 0.0, "negative shot power");
+    int message = messageId & (MsgWithPlayer - 1);
+    expect(messageId == 0 || messageId == MsgWelcome || message < MessageCount, "messageId out of range");
+}
+
+void checkPanel(const Panel& panel, int width)
+{
+    expect(panel.width == width && (panel.open == 0 || panel.open == 1), "a panel lost its layout");
+    expect(panel.target == (panel.open ? panel.width : 0), "a panel slides to the wrong side");
+    expect(panel.offset >= 0 && panel.offset <= panel.width, "a panel offset out of range");
+}
+
+void checkViewAndInput()
+{
+    expect(viewMode >= ViewNear && viewMode <= ViewAuto, "viewMode out of range");
+    expect((heldKeys & ~(HeldViewKeys | HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldShift)) ==
+               0,
+           "an unknown held-key bit");
+    expect((showAimHelp == 0 || showAimHelp == 1) && (showVelocities == 0 || showVelocities == 1),
+           "a cheat switch out of range");
+    for (int slot = 0; slot < ChaseViewCount; slot++)
+    {
+        expect(viewDistance[slot] >= MinViewDistance && viewDistance[slot] <= MaxViewDistance,
+               "a view distance out of range");
+        expect(viewPitch[slot] >= MinViewPitch && viewPitch[slot] <= MaxViewPitch,
+               "a view pitch out of range");
+    }
+    expect(isFinitePose(cameraTarget) && isFinitePose(cameraCurrent) && isFinitePose(cameraDrawn),
+           "a camera value is not finite");
+    // The drawn pose always has a unit up square to its line of sight.
+    const CameraPose& c = cameraDrawn;
+    double sx = c.centreX - c.eyeX;
+    double sy = c.centreY - c.eyeY;
+    double sz = c.centreZ - c.eyeZ;
+    double sight = std::sqrt(sx * sx + sy * sy + sz * sz);
+    double up = std::sqrt(c.upX * c.upX + c.upY * c.upY + c.upZ * c.upZ);
+    expect(std::fabs(up - 1.0) < UnitTolerance, "the drawn up is not a unit vector");
+    expect(!(sight > 0.0) || std::fabs(c.upX * sx + c.upY * sy + c.upZ * sz) / sight < UnitTolerance,
+           "the drawn up leans along the line of sight");
+    checkPanel(helpPanel, HelpPanelWidth);
+    checkPanel(rulesPanel, RulesPanelWidth);
+}
+
+void checkClock()
+{
+    expect(std::isfinite(clockNow) && clockNow == clockPrev, "the clock is not a finite reading");
+    expect(std::isfinite(stepLength) && stepLength >= 0.0 && stepLength < MaxStepLength,
+           "a step length out of range");
+}
+
+void checkInvariants(int afterFrame)
+{
+    checkMatch();
+    checkBalls(afterFrame);
+    checkViewAndInput();
+    checkClock();
+}
+
+// The state the game has when its first frame starts, without the console output of the
+// initialisation: the overlay's panel layout, the first camera pose, a rack from the given seed.
+void startGame(unsigned seed)
+{
+    resetGame();
+    helpPanel.width = HelpPanelWidth;
+    rulesPanel.width = RulesPanelWidth;
+    computeCameraTarget();
+    cameraCurrent = cameraTarget;
+    cameraDrawn = cameraCurrent;
+    updateDrawnPose();
+    srand(seed);
+    newGame();
+    startFrameStatistics(0.0);
+}
+
+// Runs the steps of the frame just measured, unless they would exceed the input's step budget.
+int runFrame()
+{
+    int steps = countPhysicsSteps(usableFrameDelta(frameDelta));
+    if (steps > stepsLeft)
+    {
+        return 0;
+    }
+    stepsLeft -= steps;
+    int phase = gamePhase;
+    int stepsBefore = stepCount;
+    runPhysicsSteps();
+    expect(stepCount - stepsBefore == steps, "the pacing ran another number of steps");
+    expect(std::fabs(stepLength * steps - usableFrameDelta(frameDelta)) <=
+               1e-12 * usableFrameDelta(frameDelta),
+           "the steps do not add up to the frame");
+    coreFuzzStepsRun += steps;
+    simulatedTime += stepLength * steps;
+    if (phase == PhaseRolling && gamePhase != PhaseRolling)
+    {
+        coreFuzzShotsEnded++;
+    }
+    checkInvariants(1);
+    return 1;
+}
+
+int frameAt(double now)
+{
+    advanceClock(now);
+    return runFrame();
+}
+
+// A display at 60 Hz, measured by the millisecond counter: 16 and 17 ms in turn.
+int runDisplayFrames(int count)
+{
+    for (int frame = 0; frame < count; frame++)
+    {
+        if (!frameAt(clockNow + (frame % 3 == 2 ? 0.017 : 0.016)))
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int finishShot()
+{
+    double start = simulatedTime;
+    for (int frame = 0; frame < ShotFrameLimit && gamePhase == PhaseRolling; frame++)
+    {
+        if (!runDisplayFrames(1))
+        {
+            return 0;
+        }
+    }
+    expect(gamePhase != PhaseRolling || simulatedTime - start < ShotTimeLimit, "a shot never ended");
+    return 1;
+}
+
+void takeShot(double angle, int powerSteps)
+{
+    if (gamePhase != PhaseAiming)
+    {
+        return;
+    }
+    aimAngle = angle;
+    shotPower = 0.04 * powerSteps;
+    shoot();
+}
+
+unsigned char readKey()
+{
+    uint8_t byte = readByte();
+    return (byte & 0x80) ? MappedKeys[byte % MappedKeyCount] : byte;
+}
+
+// Runs one event; returns 0 when the input's step budget is spent.
+int runEvent()
+{
+    int phase = gamePhase;
+    int go = 1;
+    switch (readByte() % OpCount)
+    {
+    case OpPressKey:
+        // A quit key ends the program in the shell; here the game simply goes on.
+        pressKey(readKey());
+        break;
+    case OpReleaseKey:
+        releaseKey(readKey());
+        break;
+    case OpPressSpecial:
+        pressSpecial((SpecialKey)(readByte() % SpecialCount));
+        break;
+    case OpReleaseSpecial:
+        releaseSpecial((SpecialKey)(readByte() % SpecialCount));
+        break;
+    case OpShift:
+        setShiftHeld(readByte() & 1);
+        break;
+    case OpFrame:
+        go = frameAt(clockNow + FrameDeltas[readByte() % FrameDeltaCount]);
+        break;
+    case OpFrameTicks:
+        go = frameAt(clockNow + readInt16() * 0.001);
+        break;
+    case OpFrameDelta:
+        frameDelta = readDouble();
+        go = runFrame();
+        break;
+    case OpClockReading:
+        go = frameAt(readDouble());
+        break;
+    case OpFrames:
+        go = runDisplayFrames(readByte() + 1);
+        break;
+    case OpFinishShot:
+        go = finishShot();
+        break;
+    case OpNewGame:
+        srand((unsigned)readInt16());
+        newGame();
+        break;
+    case OpShoot:
+    {
+        int angle = readInt16();
+        takeShot(0.01 * angle, readByte());
+        break;
+    }
+    case OpShootAnyAngle:
+    {
+        double angle = readDouble();
+        int power = readByte();
+        if (std::fabs(angle) <= MaxAimAngle)
+        {
+            takeShot(angle, power);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (phase != PhaseRolling && gamePhase == PhaseRolling)
+    {
+        coreFuzzShotsRun++;
+    }
+    return go;
+}
+
+// xorshift64*: the replay's own generator, independent of the C library's rand the game uses.
+uint64_t nextRandom(uint64_t& state)
+{
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state * 2685821657736338717ULL;
+}
+
+int randomBelow(uint64_t& state, int limit)
+{
+    return (int)((nextRandom(state) >> 33) % (uint64_t)limit);
+}
+
+struct OpWeight
+{
+    FuzzOp op;
+    int weight; // relative frequency in generated inputs
+};
+
+// Mostly keys and ordinary frames, as a player gives them; now and then a shot played out, a new
+// game or a frame no clock should give.
+constexpr OpWeight OpWeights[] = {
+    {OpPressKey, 14},  {OpReleaseKey, 10}, {OpPressSpecial, 12}, {OpReleaseSpecial, 10}, {OpShift, 4},
+    {OpFrame, 8},      {OpFrameTicks, 4},  {OpFrameDelta, 2},    {OpClockReading, 1},    {OpFrames, 14},
+    {OpFinishShot, 4}, {OpNewGame, 1},     {OpShoot, 4},         {OpShootAnyAngle, 1},
+};
+static_assert(sizeof(OpWeights) / sizeof(OpWeights[0]) == OpCount);
+
+FuzzOp drawOp(uint64_t& state)
+{
+    int total = 0;
+    for (const OpWeight& entry : OpWeights)
+    {
+        total += entry.weight;
+    }
+    int pick = randomBelow(state, total);
+    for (const OpWeight& entry : OpWeights)
+    {
+        if (pick < entry.weight)
+        {
+            return entry.op;
+        }
+        pick -= entry.weight;
+    }
+    return OpPressKey;
+}
+
+// A double that is mostly an ordinary number, sometimes an extreme one and sometimes raw bits.
+double drawDouble(uint64_t& state)
+{
+    switch (randomBelow(state, 4))
+    {
+    case 0:
+        return FrameDeltas[randomBelow(state, FrameDeltaCount)];
+    case 1:
+    {
+        uint64_t bits = nextRandom(state);
+        double value = 0.0;
+        memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    default:
+        return (randomBelow(state, 2000001) - 1000000) * 1e-4;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    input = data;
+    inputSize = size;
+    cursor = 0;
+    stepsLeft = CoreFuzzStepBudget;
+    simulatedTime = 0.0;
+    unsigned seed = (unsigned)readInt16();
+    startGame(seed);
+    checkInvariants(0);
+    for (eventIndex = 0; cursor < inputSize; eventIndex++)
+    {
+        int go = runEvent();
+        coreFuzzEventsRun++;
+        checkInvariants(0);
+        if (!go)
+        {
+            break;
+        }
+    }
+    return 0;
+}
+
+int buildCoreFuzzInput(uint64_t& state, uint8_t* buffer, int capacity)
+{
+    int length = 0;
+    auto put = [&](uint64_t value, int bytes)
+    {
+        for (int i = 0; i < bytes && length < capacity; i++)
+        {
+            buffer[length++] = (uint8_t)(value >> (8 * i));
+        }
+    };
+    put(nextRandom(state), 2);
+    int events = 1 + randomBelow(state, 400);
+    for (int event = 0; event < events && length < capacity; event++)
+    {
+        FuzzOp op = drawOp(state);
+        put(op, 1);
+        switch (op)
+        {
+        case OpPressKey:
+        case OpReleaseKey:
+            // Mostly the keys of the key map, sometimes any character.
+            put(randomBelow(state, 4) != 0 ? 0x80 | randomBelow(state, MappedKeyCount) : nextRandom(state),
+                1);
+            break;
+        case OpPressSpecial:
+        case OpReleaseSpecial:
+        case OpShift:
+        case OpFrame:
+            put(nextRandom(state), 1);
+            break;
+        case OpFrameTicks:
+            put(randomBelow(state, 8) != 0 ? randomBelow(state, 120) : nextRandom(state), 2);
+            break;
+        case OpFrameDelta:
+        case OpClockReading:
+        {
+            double value = drawDouble(state);
+            uint64_t bits = 0;
+            memcpy(&bits, &value, sizeof bits);
+            put(bits, 8);
+            break;
+        }
+        case OpFrames:
+            put(randomBelow(state, 4) != 0 ? randomBelow(state, 60) : nextRandom(state), 1);
+            break;
+        case OpNewGame:
+            put(nextRandom(state), 2);
+            break;
+        case OpShoot:
+            // A quarter without power: such a shot touches nothing, a foul, and fouls in a row are one
+            // way a game ends.
+            put(nextRandom(state), 2);
+            put(randomBelow(state, 4) != 0 ? nextRandom(state) : 0, 1);
+            break;
+        case OpShootAnyAngle:
+        {
+            double angle = drawDouble(state);
+            uint64_t bits = 0;
+            memcpy(&bits, &angle, sizeof bits);
+            put(bits, 8);
+            put(nextRandom(state), 1);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return length;
+}
