@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless core tests, the GL tests and the
-# end-to-end tests on real X servers, then the core, GL and simulator tests again under AddressSanitizer and UBSan.
+# end-to-end tests on real X servers, then the core, GL and simulator tests
+# and a random play of the real game again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -15,5 +16,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # Optimised but with debug information, so the sanitizer pass stays quick and its reports readable.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUESIM_SANITIZE=ON -DCUESIM_TESTS=ON \
     -DCUESIM_BENCH=OFF
-cmake --build build/asan -j "$jobs" --target core_tests gl_tests cuesim-sim sim-fuzz-replay
+cmake --build build/asan -j "$jobs" --target core_tests gl_tests cuesim-sim sim-fuzz-replay cuesim-window
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'core|gl|sim'
+# The real game under the sanitizers, played with random keys.
+ctest --test-dir build/asan --output-on-failure -R e2e_random_play
