@@ -74,3 +74,20 @@ void buildCushionSegments()
         initSegment(cushionSegments[i], row.cushion, row.xStart, row.yStart, row.xEnd, row.yEnd);
     }
 }
+
+// Every ball off the table and at rest, with no pocket and an identity orientation: the empty table
+// that scripted situations and tests set balls onto.
+void clearTable()
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        Ball& ball = balls[i];
+        ball = Ball{};
+        ball.number = i;
+        ball.mask = 1 << i;
+        for (int k = 0; k < 4; k++)
+        {
+            ball.orientation[5 * k] = 1.0;
+        }
+    }
+}

@@ -78,3 +78,4 @@ extern int cueCushionCount; // number of different cushions the cue ball struck
 void initSegment(CushionSegment& segment, int cushion, double xStart, double yStart, double xEnd,
                  double yEnd);
 void buildCushionSegments();
+void clearTable();

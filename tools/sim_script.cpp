@@ -396,17 +396,7 @@ int runStepLength(const Line& line, ScriptOutput& output)
 
 int runClear(const Line&, ScriptOutput&)
 {
-    for (int i = 0; i < BallCount; i++)
-    {
-        Ball& ball = balls[i];
-        ball = Ball{};
-        ball.number = i;
-        ball.mask = 1 << i;
-        for (int k = 0; k < 4; k++)
-        {
-            ball.orientation[5 * k] = 1.0;
-        }
-    }
+    clearTable();
     return 1;
 }
 

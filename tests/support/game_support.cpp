@@ -45,21 +45,6 @@ void resetGame()
     clearTable();
 }
 
-void clearTable()
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        Ball& ball = balls[i];
-        ball = Ball{};
-        ball.number = i;
-        ball.mask = 1 << i;
-        for (int k = 0; k < 4; k++)
-        {
-            ball.orientation[5 * k] = 1.0;
-        }
-    }
-}
-
 void placeBall(int number, double x, double y, double vx, double vy)
 {
     Ball& ball = balls[number];
