@@ -62,3 +62,29 @@ wait_for_exit() {
     done
     return 1
 }
+
+# start_with_window PROGRAM OUT ERR: starts PROGRAM with its output in OUT and ERR, records it, and
+# sets game (its process id) and id (its window) once the window is there; returns 1 without one.
+# Under AddressSanitizer freeglut now and then cannot open the display (the X connection closes right
+# after its setup request, before the server has seen it); such a start, before any of the game's
+# own code ran, is repeated up to twice.
+game=
+id=
+start_with_window() {
+    local program=$1 out=$2 err=$3 attempt
+    for attempt in 1 2 3; do
+        "$program" >"$out" 2>"$err" &
+        game=$!
+        started_pids+=($game)
+        for _ in $(seq 1 300); do
+            id=$(xdotool search --name "^Vorl's Rorerid" 2>/dev/null | head -n 1)
+            [ -n "$id" ] && return 0
+            kill -0 "$game" 2>/dev/null || break
+            sleep 0.1
+        done
+        wait_for_exit "$game" 1
+        grep -q "failed to open display" "$err" || return 1
+        echo "note: $program could not open the display (attempt $attempt), starting it again"
+    done
+    return 1
+}

@@ -14,10 +14,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # quit_by_signal PROGRAM SIGNAL: starts the program, waits until frames run, sends the signal.
 quit_by_signal() {
     local program=$1 signal=$2
-    "$build/cuesim-$program" >"$work/out" 2>"$work/err" &
-    game=$!
-    started_pids+=($game)
-    id=$(wait_for_window "^Vorl's Rorerid" 30) || fail "$program: no window; standard error: $(head -n 20 "$work/err")"
+    start_with_window "$build/cuesim-$program" "$work/out" "$work/err" ||
+        fail "$program: no window; standard error: $(head -n 20 "$work/err")"
     wait_for_title "$id" 20 >/dev/null || fail "$program: the title never showed the rates"
     kill -s "$signal" "$game"
     wait_for_exit "$game" 1 || fail "$program: SIG$signal did not end the game within a second"

@@ -109,10 +109,8 @@ release_all() {
     send_batch
 }
 
-"$build/cuesim-window" >"$work/out" 2>"$work/err" &
-game=$!
-started_pids+=($game)
-id=$(wait_for_window "^Vorl's Rorerid" 30) || fail "no game window"
+start_with_window "$build/cuesim-window" "$work/out" "$work/err" ||
+    fail "no game window; standard error: $(head -n 20 "$work/err")"
 wait_for_title "$id" 20 >/dev/null || fail "the title never showed the rates"
 xdotool windowfocus --sync "$id" || fail "cannot focus the game window"
 
