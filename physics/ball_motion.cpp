@@ -11,6 +11,16 @@
 namespace
 {
 
+// The open table: a rectangle well inside the reach of the corner capture circles, the innermost
+// of everything that acts at the edge (1.35949 along and 0.64949 across; cushion faces and jaws and
+// the middle circles reach less far in). A ball that starts its step there meets no cushion segment
+// and no capture circle and lies inside every cushion line, so the edge tests would leave it alone.
+constexpr double OpenTableMargin = 0.01; // metres
+constexpr double OpenTableHalfLength =
+    TableHalfLength + PocketOffset - CornerPocketRadius - OpenTableMargin; // 1.34949
+constexpr double OpenTableHalfWidth =
+    TableHalfWidth + PocketOffset - CornerPocketRadius - OpenTableMargin; // 0.63949
+
 // A falling ball sinks with constant acceleration and leaves play once its progress passes the end.
 // The first object ball other than the eight to finish dropping gives its group to the shooter,
 // whatever the rule options, and counts as the ball the cue ball touched first.
@@ -53,14 +63,8 @@ struct Turn
 // Rolling without slipping: a ball that travels a distance s turns by s / BallRadius radians about
 // the horizontal axis perpendicular to its path. With z pointing down, (vy, -vx, 0) is that axis
 // taken right-handed. The angle goes to degrees and back as it does through buildRotation, so it
-// rounds the same way.
-//
-// Together with turnBall this is buildRotation followed by multiplyMatrices(orientation, rotation,
-// orientation), written out for an axis whose z is zero so that no general matrix is built and
-// copied. Every element keeps its operations in the same order, including the terms with a zero
-// factor (0 * v is -0 or NaN for some v, and 0 + -0 is +0), so the result is the same to the bit.
-// Two inputs are known exactly: the axis length sqrt(vy^2 + (-vx)^2 + 0^2) is the rolling speed,
-// and z / length is +0.
+// rounds the same way. Two inputs of buildRotation are known exactly: the axis length
+// sqrt(vy^2 + (-vx)^2 + 0^2) is the rolling speed, and z / length is +0.
 Turn measureTurn(double dt, const Roll& roll)
 {
     Turn turn = {0, 0.0, 0.0, 0.0, 0.0};
@@ -78,10 +82,20 @@ Turn measureTurn(double dt, const Roll& roll)
     return turn;
 }
 
-// The new turn is applied after the ball's present orientation.
+// The new turn is applied after the ball's present orientation: buildRotation followed by
+// multiplyMatrices(orientation, rotation, orientation), for an axis whose z is zero, with the terms
+// that hold an exact zero factor left out. Every value here is finite (the orientation is a rotation
+// and the axis and angle come from a finite speed), and for finite values leaving them out gives the
+// same bits: a zero factor makes the product a zero of either sign; adding a zero to a nonzero sum
+// changes nothing; and a sum that starts from +0 can never become -0 (an exact cancellation rounds
+// to +0), so adding a zero of either sign to a zero sum leaves +0. For the same reason the sign of a
+// zero element, such as x * z * t - y * s when y * s is zero, never shows. What stays keeps its
+// order: each sum still starts from +0 and runs over k = 0..2 as in multiplyMatrices, and the last
+// row, whose only nonzero factor is the 1 of the rotation, becomes 0 + orientation element.
 void turnBall(double orientation[MatrixSize], const Turn& turn)
 {
-    // The identity, which a zero axis leaves in place; otherwise the axis-angle matrix.
+    // The identity, which a zero axis leaves in place; otherwise the axis-angle matrix, in which the
+    // elements of rows 0..2 in columns 0..2 are r[4 * column + row] of buildRotation.
     double r0 = 1.0, r1 = 0.0, r2 = 0.0;
     double r4 = 0.0, r5 = 1.0, r6 = 0.0;
     double r8 = 0.0, r9 = 0.0, r10 = 1.0;
@@ -89,49 +103,45 @@ void turnBall(double orientation[MatrixSize], const Turn& turn)
     {
         double x = turn.x;
         double y = turn.y;
-        constexpr double z = 0.0;
         double c = turn.c;
         double s = turn.s;
         double t = 1.0 - c;
+        // x * y and y * x round alike, so the two off-diagonal elements share one product.
+        double xyt = x * y * t;
+        double xs = x * s;
+        double ys = y * s;
         r0 = x * x * t + c;
-        r1 = y * x * t + z * s;
-        r2 = x * z * t - y * s;
-        r4 = x * y * t - z * s;
+        r1 = xyt;
+        r2 = -ys;
+        r4 = xyt;
         r5 = y * y * t + c;
-        r6 = y * z * t + x * s;
-        r8 = x * z * t + y * s;
-        r9 = y * z * t - x * s;
-        r10 = z * z * t + c;
+        r6 = xs;
+        r8 = ys;
+        r9 = -xs;
+        r10 = c;
     }
-    // Column-major product rotation x orientation; the last row and column of the rotation are those
-    // of the identity, and each sum runs from 0 over k = 0..3 as in multiplyMatrices. A column of
-    // the product needs only the same column of the orientation, so each is replaced in place.
-    const double rotation[MatrixSize] = {
-        r0,  r1,  r2,  0.0, // column 0
-        r4,  r5,  r6,  0.0, // column 1
-        r8,  r9,  r10, 0.0, // column 2
-        0.0, 0.0, 0.0, 1.0, // column 3
-    };
+    // A column of the product needs only the same column of the orientation, so each is replaced in
+    // place.
     for (int column = 0; column < 4; column++)
     {
         double* target = orientation + 4 * column;
-        const double source[4] = {target[0], target[1], target[2], target[3]};
-        for (int row = 0; row < 4; row++)
-        {
-            double sum = 0.0;
-            for (int k = 0; k < 4; k++)
-            {
-                sum += rotation[4 * k + row] * source[k];
-            }
-            target[row] = sum;
-        }
+        double s0 = target[0];
+        double s1 = target[1];
+        double s2 = target[2];
+        double s3 = target[3];
+        target[0] = 0.0 + r0 * s0 + r4 * s1 + r8 * s2;
+        target[1] = 0.0 + r1 * s0 + r5 * s1 + r9 * s2;
+        target[2] = 0.0 + r2 * s0 + r6 * s1 + r10 * s2;
+        target[3] = 0.0 + s3;
     }
 }
 
 // The whole step of one ball except its rolling turn. Returns 1 when the ball rolled, with what
 // the turn needs in roll; the turn touches nothing but the ball's orientation, which no other part
-// of the step reads, so it may follow at any point before the step ends.
-int advanceBall(Ball& ball, double dt, Roll& roll)
+// of the step reads, so it may follow at any point before the step ends. With skipOpenTable a ball
+// on the open table goes straight to its move; without it every ball takes the edge tests, which
+// is the plain form the shortcut is checked against.
+int advanceBall(Ball& ball, double dt, Roll& roll, int skipOpenTable)
 {
     if (ball.onTable == 0)
     {
@@ -147,14 +157,18 @@ int advanceBall(Ball& ball, double dt, Roll& roll)
         movingMask &= ~ball.mask;
         return 0;
     }
-    collideCushions(ball);
-    testPockets(ball);
-    // A ball beyond a cushion line got there through a pocket mouth or past a jaw: it drops even
-    // where no pocket captured it, and keeps whatever pocket it had.
-    if (ball.x < -TableHalfLength || ball.x > TableHalfLength || ball.y < -TableHalfWidth ||
-        ball.y > TableHalfWidth)
+    if (!skipOpenTable ||
+        !(std::fabs(ball.x) < OpenTableHalfLength && std::fabs(ball.y) < OpenTableHalfWidth))
     {
-        ball.falling = 1;
+        collideCushions(ball);
+        testPockets(ball);
+        // A ball beyond a cushion line got there through a pocket mouth or past a jaw: it drops
+        // even where no pocket captured it, and keeps whatever pocket it had.
+        if (ball.x < -TableHalfLength || ball.x > TableHalfLength || ball.y < -TableHalfWidth ||
+            ball.y > TableHalfWidth)
+        {
+            ball.falling = 1;
+        }
     }
     double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
     ball.x += dt * ball.vx;
@@ -196,15 +210,16 @@ void moveBall(Ball& ball)
 {
     double dt = stepLength;
     Roll roll = {};
-    if (advanceBall(ball, dt, roll))
+    if (advanceBall(ball, dt, roll, 0))
     {
         turnBall(ball.orientation, measureTurn(dt, roll));
     }
 }
 
 // moveBall for balls 0 to 15 in this order, with the rolling turns gathered after the last ball has
-// moved. Each turn begins with a long chain of divisions and the sine and cosine; gathered, the
-// chains of different balls run side by side instead of each ball waiting for its own.
+// moved and the edge tests left out on the open table. Each turn begins with a long chain of
+// divisions and the sine and cosine; gathered, the chains of different balls run side by side
+// instead of each ball waiting for its own.
 void moveBalls()
 {
     double dt = stepLength;
@@ -213,7 +228,7 @@ void moveBalls()
     int rolledCount = 0;
     for (int i = 0; i < BallCount; i++)
     {
-        if (advanceBall(balls[i], dt, rolls[rolledCount]))
+        if (advanceBall(balls[i], dt, rolls[rolledCount], 1))
         {
             rolled[rolledCount++] = i;
         }
