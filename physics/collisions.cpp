@@ -32,13 +32,48 @@ constexpr double PocketFreeHalfLength = CornerReachAlong - PocketFreeMargin;    
 constexpr double PocketFreeHalfWidth = MiddleReachAcross - PocketFreeMargin;             // and |y| below this
 
 // Most of the 120 ball pairs are far apart. The pair pass first sorts the balls into strips across
-// the table by x: two balls whose strips are not neighbours lie more than a strip width apart along
-// x, so the squared distance collideBalls computes exceeds the contact limit and the pair can be
-// left out. The strip width exceeds the ball diameter by far more than any rounding of the strip
-// index, and being a power of two it divides exactly.
+// the table by x and into strips along it by y: two balls whose strips are not neighbours in either
+// direction lie more than a strip width apart along it, so the squared distance collideBalls
+// computes exceeds the contact limit and the pair can be left out. The strip width exceeds the ball
+// diameter by far more than any rounding of the strip index, and being a power of two it divides
+// exactly. The strips run over the same span both ways, which along y reaches far beyond the table.
 constexpr double StripWidth = 0.0625; // metres, above the contact distance 0.061
 constexpr int StripCount = 48;
 constexpr double StripStart = -0.5 * StripCount * StripWidth; // -1.5 m, beyond the end pockets
+
+// Equal masses: the components of the two velocities along the line of centres are exchanged, which
+// is h times the centre offset added to one and taken from the other, and both whole velocities then
+// lose the same fraction. Positions are never separated; overlapping balls that already move apart
+// (h <= 0) are left alone, and so are balls whose centres coincide, which have no line of centres.
+// The pair pass calls this directly, as it pairs only balls in play.
+void collideBallsInPlay(Ball& a, Ball& b)
+{
+    double dx = b.x - a.x;
+    double dy = b.y - a.y;
+    double d2 = dx * dx + dy * dy;
+    if (d2 > ContactDistanceSquared)
+    {
+        return;
+    }
+    // Recorded on overlap alone, so a cue ball shot away from a ball it touches still touched it.
+    if (a.number == 0 && firstContact == 0)
+    {
+        firstContact = b.number;
+    }
+    if (!(d2 > 0.0))
+    {
+        return;
+    }
+    double h = ((a.vx - b.vx) * dx + (a.vy - b.vy) * dy) / d2;
+    if (h <= 0.0)
+    {
+        return;
+    }
+    a.vx = (a.vx - h * dx) * BallRestitution;
+    a.vy = (a.vy - h * dy) * BallRestitution;
+    b.vx = (b.vx + h * dx) * BallRestitution;
+    b.vy = (b.vy + h * dy) * BallRestitution;
+}
 
 } // namespace
 
@@ -114,41 +149,14 @@ void testPocket(Ball& ball, int pocket, double px, double py, double radius)
     ball.y = (1.0 - f) * ball.y + f * py;
 }
 
-// Equal masses: the components of the two velocities along the line of centres are exchanged, which
-// is h times the centre offset added to one and taken from the other, and both whole velocities then
-// lose the same fraction. Positions are never separated; overlapping balls that already move apart
-// (h <= 0) are left alone, and so are balls whose centres coincide, which have no line of centres.
+// A ball out of play or falling takes no part in contacts.
 void collideBalls(Ball& a, Ball& b)
 {
     if (a.onTable == 0 || b.onTable == 0 || a.falling == 1 || b.falling == 1)
     {
         return;
     }
-    double dx = b.x - a.x;
-    double dy = b.y - a.y;
-    double d2 = dx * dx + dy * dy;
-    if (d2 > ContactDistanceSquared)
-    {
-        return;
-    }
-    // Recorded on overlap alone, so a cue ball shot away from a ball it touches still touched it.
-    if (a.number == 0 && firstContact == 0)
-    {
-        firstContact = b.number;
-    }
-    if (!(d2 > 0.0))
-    {
-        return;
-    }
-    double h = ((a.vx - b.vx) * dx + (a.vy - b.vy) * dy) / d2;
-    if (h <= 0.0)
-    {
-        return;
-    }
-    a.vx = (a.vx - h * dx) * BallRestitution;
-    a.vy = (a.vy - h * dy) * BallRestitution;
-    b.vx = (b.vx + h * dx) * BallRestitution;
-    b.vy = (b.vy + h * dy) * BallRestitution;
+    collideBallsInPlay(a, b);
 }
 
 // Every pocket is tested, in pocket order, even after one has acted; the capture circles are far
@@ -177,8 +185,10 @@ void collideBallPairs()
 {
     int inPlay = 0;
     int everywhere = 0;
-    int strips[StripCount + 2] = {}; // ball bits per strip, with an empty strip at either end
-    int stripOf[BallCount] = {};
+    int columns[StripCount + 2] = {}; // ball bits per strip by x, with an empty strip at either end
+    int rows[StripCount + 2] = {};    // ball bits per strip by y, likewise
+    int columnOf[BallCount] = {};
+    int rowOf[BallCount] = {};
     for (int i = 0; i < BallCount; i++)
     {
         const Ball& ball = balls[i];
@@ -187,28 +197,34 @@ void collideBallPairs()
             continue;
         }
         inPlay |= 1 << i;
-        double position = (ball.x - StripStart) / StripWidth;
-        if (position >= 0.0 && position < StripCount && std::isfinite(ball.y))
+        double column = (ball.x - StripStart) / StripWidth;
+        double row = (ball.y - StripStart) / StripWidth;
+        if (column >= 0.0 && column < StripCount && row >= 0.0 && row < StripCount)
         {
-            stripOf[i] = 1 + (int)position;
-            strips[stripOf[i]] |= 1 << i;
+            columnOf[i] = 1 + (int)column;
+            rowOf[i] = 1 + (int)row;
+            columns[columnOf[i]] |= 1 << i;
+            rows[rowOf[i]] |= 1 << i;
         }
         else
         {
             everywhere |= 1 << i;
         }
     }
-    for (int i = 0; i < BallCount - 1; i++)
+    // The first ball of each pair runs through the balls in play in increasing order.
+    int firsts = inPlay;
+    while (firsts != 0)
     {
-        if ((inPlay & (1 << i)) == 0)
-        {
-            continue;
-        }
+        int i = std::countr_zero((unsigned)firsts);
+        firsts &= firsts - 1;
         int near = inPlay;
         if ((everywhere & (1 << i)) == 0)
         {
-            int strip = stripOf[i];
-            near = everywhere | strips[strip - 1] | strips[strip] | strips[strip + 1];
+            int column = columnOf[i];
+            int row = rowOf[i];
+            int nearAlong = columns[column - 1] | columns[column] | columns[column + 1];
+            int nearAcross = rows[row - 1] | rows[row] | rows[row + 1];
+            near = everywhere | (nearAlong & nearAcross);
         }
         // Only the partners after i, in increasing order.
         near &= ~((2 << i) - 1);
@@ -216,7 +232,7 @@ void collideBallPairs()
         {
             int j = std::countr_zero((unsigned)near);
             near &= near - 1;
-            collideBalls(balls[i], balls[j]);
+            collideBallsInPlay(balls[i], balls[j]);
         }
     }
 }

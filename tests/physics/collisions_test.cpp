@@ -311,10 +311,10 @@ TEST(Collisions, PocketShortcutAgreesWithEveryPocket)
     EXPECT_GT(acted, 5000);
 }
 
-// The pair pass leaves out pairs whose strips along x show they cannot touch. On random tables
-// with tight clusters, balls out of play, balls beyond the strips, a coordinate that is not a
-// number and pairs exactly one diameter apart, it must leave every velocity and the first contact
-// as collideBalls for all 120 pairs in order does.
+// The pair pass leaves out pairs whose strips by x and by y show they cannot touch. On random
+// tables with tight clusters, balls out of play, balls beyond the strips either way, a coordinate
+// that is not a number and pairs exactly one diameter apart along either axis, it must leave every
+// velocity and the first contact as collideBalls for all 120 pairs in order does.
 TEST(Collisions, PairPassAgreesWithEveryPairInOrder)
 {
     srand(4711);
@@ -336,15 +336,25 @@ TEST(Collisions, PairPassAgreesWithEveryPairInOrder)
         }
         int a = drawRandom() % BallCount;
         int b = (a + 1 + drawRandom() % (BallCount - 1)) % BallCount;
-        balls[b].x = balls[a].x + (table % 2 ? touching : apart);
-        balls[b].y = balls[a].y;
+        double gap = table % 2 ? touching : apart;
+        int alongY = table % 4 >= 2;
+        balls[b].x = balls[a].x + (alongY ? 0.0 : gap);
+        balls[b].y = balls[a].y + (alongY ? gap : 0.0);
         if (table % 50 == 0)
         {
             balls[drawRandom() % BallCount].y = std::nan("");
         }
+        if (table % 50 == 25)
+        {
+            balls[drawRandom() % BallCount].x = std::nan("");
+        }
         if (table % 7 == 0)
         {
             balls[drawRandom() % BallCount].x = 1.52;
+        }
+        if (table % 11 == 0)
+        {
+            balls[drawRandom() % BallCount].y = -1.51;
         }
         firstContact = 0;
         Ball expected[BallCount];
