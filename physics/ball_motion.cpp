@@ -204,6 +204,17 @@ int advanceBall(Ball& ball, double dt, Roll& roll, int skipOpenTable)
     return 1;
 }
 
+// The rolling turns of one step, for the balls that rolled, in the order they rolled. moveBalls
+// writes entry k of each array before it reads it, so nothing needs clearing between steps; as
+// local arrays cleared on every step they cost a measurable share of the step.
+int rolledBalls[BallCount];    // index into balls
+Roll rolls[BallCount];         // as advanceBall left them
+double turnRadians[BallCount]; // the angle, through degrees as in measureTurn
+double turnAxisX[BallCount];   // unit axis; meaningless, and unused, when the speed is zero
+double turnAxisY[BallCount];   // likewise
+double turnCosines[BallCount]; // written only where the speed is positive
+double turnSines[BallCount];   // likewise
+
 } // namespace
 
 void moveBall(Ball& ball)
@@ -218,28 +229,46 @@ void moveBall(Ball& ball)
 
 // moveBall for balls 0 to 15 in this order, with the rolling turns gathered after the last ball has
 // moved and the edge tests left out on the open table. Each turn begins with a long chain of
-// divisions and the sine and cosine; gathered, the chains of different balls run side by side
-// instead of each ball waiting for its own.
+// divisions and the sine and cosine; gathered, the divisions of all turns run as one loop of the
+// same operations for every ball, which the compiler can pair up, and the chains of different balls
+// run side by side instead of each ball waiting for its own. The operations are those of
+// measureTurn, in its order.
 void moveBalls()
 {
     double dt = stepLength;
-    Roll rolls[BallCount] = {};
-    int rolled[BallCount] = {};
     int rolledCount = 0;
     for (int i = 0; i < BallCount; i++)
     {
         if (advanceBall(balls[i], dt, rolls[rolledCount], 1))
         {
-            rolled[rolledCount++] = i;
+            rolledBalls[rolledCount++] = i;
         }
     }
-    Turn turns[BallCount] = {};
     for (int k = 0; k < rolledCount; k++)
     {
-        turns[k] = measureTurn(dt, rolls[k]);
+        double theta = dt * rolls[k].speed / BallRadius;
+        double degrees = 180.0 * theta / std::numbers::pi;
+        turnRadians[k] = degrees * std::numbers::pi / 180.0;
+        turnAxisX[k] = rolls[k].vy / rolls[k].speed;
+        turnAxisY[k] = -rolls[k].vx / rolls[k].speed;
+    }
+    // The sine and cosine are stored where the turns read them one by one: read straight from the
+    // library's two stores as one pair, they would wait for both stores to complete.
+    for (int k = 0; k < rolledCount; k++)
+    {
+        if (rolls[k].speed > 0.0)
+        {
+            turnCosines[k] = std::cos(turnRadians[k]);
+            turnSines[k] = std::sin(turnRadians[k]);
+        }
     }
     for (int k = 0; k < rolledCount; k++)
     {
-        turnBall(balls[rolled[k]].orientation, turns[k]);
+        Turn turn = {0, 0.0, 0.0, 0.0, 0.0};
+        if (rolls[k].speed > 0.0)
+        {
+            turn = Turn{1, turnCosines[k], turnSines[k], turnAxisX[k], turnAxisY[k]};
+        }
+        turnBall(balls[rolledBalls[k]].orientation, turn);
     }
 }
