@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "app/frame_clock.h"
 #include "match/match_state.h"
@@ -37,9 +38,12 @@ constexpr double PocketFreeHalfWidth = MiddleReachAcross - PocketFreeMargin;    
 // computes exceeds the contact limit and the pair can be left out. The strip width exceeds the ball
 // diameter by far more than any rounding of the strip index, and being a power of two it divides
 // exactly. The strips run over the same span both ways, which along y reaches far beyond the table.
-constexpr double StripWidth = 0.0625; // metres, above the contact distance 0.061
-constexpr int StripCount = 48;
+// A strip holds the bits of its balls in 16 bits, so that clearing all strips on every pass takes a
+// few stores.
+constexpr double StripWidth = 0.125; // metres, about twice the contact distance 0.061
+constexpr int StripCount = 24;
 constexpr double StripStart = -0.5 * StripCount * StripWidth; // -1.5 m, beyond the end pockets
+static_assert(BallCount <= 16, "a strip keeps its ball bits in 16 bits");
 
 // Equal masses: the components of the two velocities along the line of centres are exchanged, which
 // is h times the centre offset added to one and taken from the other, and both whole velocities then
@@ -185,8 +189,8 @@ void collideBallPairs()
 {
     int inPlay = 0;
     int everywhere = 0;
-    int columns[StripCount + 2] = {}; // ball bits per strip by x, with an empty strip at either end
-    int rows[StripCount + 2] = {};    // ball bits per strip by y, likewise
+    std::uint16_t columns[StripCount + 2] = {}; // ball bits per strip by x, an empty strip at either end
+    std::uint16_t rows[StripCount + 2] = {};    // ball bits per strip by y, likewise
     int columnOf[BallCount] = {};
     int rowOf[BallCount] = {};
     for (int i = 0; i < BallCount; i++)
