@@ -184,54 +184,53 @@ void testPockets(Ball& ball)
 // The pairs (0, 1), (0, 2), ... (14, 15) in this order, as if collideBalls were called for each:
 // only pairs that cannot touch are skipped, and contacts change velocities only, so the strips stay
 // valid for the whole pass. A ball outside the strips, or with a coordinate that is not a finite
-// number, is paired with every other ball.
+// number, is paired with every other ball. The balls go into the strips from the last to the first,
+// so when a ball is sorted in, the strips hold exactly the balls after it: its partners are read
+// off there and then, and the contacts follow in order once every ball is sorted.
 void collideBallPairs()
 {
-    int inPlay = 0;
-    int everywhere = 0;
     std::uint16_t columns[StripCount + 2] = {}; // ball bits per strip by x, an empty strip at either end
     std::uint16_t rows[StripCount + 2] = {};    // ball bits per strip by y, likewise
-    int columnOf[BallCount] = {};
-    int rowOf[BallCount] = {};
-    for (int i = 0; i < BallCount; i++)
+    int partnersAfter[BallCount] = {};          // balls after each ball that it may touch
+    int later = 0;                              // balls in play after the one being sorted in
+    int laterEverywhere = 0;                    // those of them outside the strips
+    int paired = 0;                             // balls with a partner after them
+    for (int i = BallCount - 1; i >= 0; i--)
     {
         const Ball& ball = balls[i];
         if (ball.onTable == 0 || ball.falling == 1)
         {
             continue;
         }
-        inPlay |= 1 << i;
         double column = (ball.x - StripStart) / StripWidth;
         double row = (ball.y - StripStart) / StripWidth;
+        int partners = later;
         if (column >= 0.0 && column < StripCount && row >= 0.0 && row < StripCount)
         {
-            columnOf[i] = 1 + (int)column;
-            rowOf[i] = 1 + (int)row;
-            columns[columnOf[i]] |= 1 << i;
-            rows[rowOf[i]] |= 1 << i;
+            int c = 1 + (int)column;
+            int r = 1 + (int)row;
+            int nearAlong = columns[c - 1] | columns[c] | columns[c + 1];
+            int nearAcross = rows[r - 1] | rows[r] | rows[r + 1];
+            partners = laterEverywhere | (nearAlong & nearAcross);
+            columns[c] |= 1 << i;
+            rows[r] |= 1 << i;
         }
         else
         {
-            everywhere |= 1 << i;
+            laterEverywhere |= 1 << i;
+        }
+        later |= 1 << i;
+        partnersAfter[i] = partners;
+        if (partners != 0)
+        {
+            paired |= 1 << i;
         }
     }
-    // The first ball of each pair runs through the balls in play in increasing order.
-    int firsts = inPlay;
-    while (firsts != 0)
+    while (paired != 0)
     {
-        int i = std::countr_zero((unsigned)firsts);
-        firsts &= firsts - 1;
-        int near = inPlay;
-        if ((everywhere & (1 << i)) == 0)
-        {
-            int column = columnOf[i];
-            int row = rowOf[i];
-            int nearAlong = columns[column - 1] | columns[column] | columns[column + 1];
-            int nearAcross = rows[row - 1] | rows[row] | rows[row + 1];
-            near = everywhere | (nearAlong & nearAcross);
-        }
-        // Only the partners after i, in increasing order.
-        near &= ~((2 << i) - 1);
+        int i = std::countr_zero((unsigned)paired);
+        paired &= paired - 1;
+        int near = partnersAfter[i];
         while (near != 0)
         {
             int j = std::countr_zero((unsigned)near);
