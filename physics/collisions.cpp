@@ -207,13 +207,13 @@ void collideBallPairs()
         int partners = later;
         if (column >= 0.0 && column < StripCount && row >= 0.0 && row < StripCount)
         {
-            int c = 1 + (int)column;
-            int r = 1 + (int)row;
-            int nearAlong = columns[c - 1] | columns[c] | columns[c + 1];
-            int nearAcross = rows[r - 1] | rows[r] | rows[r + 1];
+            std::uint16_t* strip = columns + 1 + (int)column;
+            std::uint16_t* band = rows + 1 + (int)row;
+            int nearAlong = strip[-1] | strip[0] | strip[1];
+            int nearAcross = band[-1] | band[0] | band[1];
             partners = laterEverywhere | (nearAlong & nearAcross);
-            columns[c] |= 1 << i;
-            rows[r] |= 1 << i;
+            strip[0] |= 1 << i;
+            band[0] |= 1 << i;
         }
         else
         {
