@@ -82,6 +82,9 @@ Turn measureTurn(double dt, const Roll& roll)
     return turn;
 }
 
+// Two doubles operated on lane by lane, as the compilers' vector extension provides them.
+using RowPair = double __attribute__((vector_size(2 * sizeof(double))));
+
 // The new turn is applied after the ball's present orientation: buildRotation followed by
 // multiplyMatrices(orientation, rotation, orientation), for an axis whose z is zero, with the terms
 // that hold an exact zero factor left out. Every value here is finite (the orientation is a rotation
@@ -121,7 +124,12 @@ void turnBall(double orientation[MatrixSize], const Turn& turn)
         r10 = c;
     }
     // A column of the product needs only the same column of the orientation, so each is replaced in
-    // place.
+    // place. Rows 0 and 1 go through the same operations with different rotation elements, so they
+    // are formed side by side in the two lanes of one register: each lane rounds exactly as the
+    // single operation would, and the pair needs half the multiplications and additions.
+    const RowPair top0 = {r0, r1};
+    const RowPair top1 = {r4, r5};
+    const RowPair top2 = {r8, r9};
     for (int column = 0; column < 4; column++)
     {
         double* target = orientation + 4 * column;
@@ -129,8 +137,9 @@ void turnBall(double orientation[MatrixSize], const Turn& turn)
         double s1 = target[1];
         double s2 = target[2];
         double s3 = target[3];
-        target[0] = 0.0 + r0 * s0 + r4 * s1 + r8 * s2;
-        target[1] = 0.0 + r1 * s0 + r5 * s1 + r9 * s2;
+        RowPair top = RowPair{0.0, 0.0} + top0 * s0 + top1 * s1 + top2 * s2;
+        target[0] = top[0];
+        target[1] = top[1];
         target[2] = 0.0 + r2 * s0 + r6 * s1 + r10 * s2;
         target[3] = 0.0 + s3;
     }
