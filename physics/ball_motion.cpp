@@ -11,10 +11,11 @@
 namespace
 {
 
-// The open table: a rectangle well inside the reach of the corner capture circles, the innermost
-// of everything that acts at the edge (1.35949 along and 0.64949 across; cushion faces and jaws and
-// the middle circles reach less far in). A ball that starts its step there meets no cushion segment
-// and no capture circle and lies inside every cushion line, so the edge tests would leave it alone.
+// The open table: a rectangle a margin inside the box that the corner capture circles reach into
+// (1.35949 along and 0.64949 across). Every cushion segment and the middle circles stay farther
+// out, so the rectangle lies within the bounds inside which the cushion and the pocket tests return
+// at once; a ball that starts its step there is left alone by both and lies inside every cushion
+// line, so the edge tests can be skipped.
 constexpr double OpenTableMargin = 0.01; // metres
 constexpr double OpenTableHalfLength =
     TableHalfLength + PocketOffset - CornerPocketRadius - OpenTableMargin; // 1.34949
