@@ -88,12 +88,12 @@ using RowPair = double __attribute__((vector_size(2 * sizeof(double))));
 
 // The new turn is applied after the ball's present orientation: buildRotation followed by
 // multiplyMatrices(orientation, rotation, orientation), for an axis whose z is zero, with the terms
-// that hold an exact zero factor left out. Every value here is finite (the orientation is a rotation
-// and the axis and angle come from a finite speed), and for finite values leaving them out gives the
-// same bits: a zero factor makes the product a zero of either sign; adding a zero to a nonzero sum
-// changes nothing; and a sum that starts from +0 can never become -0 (an exact cancellation rounds
-// to +0), so adding a zero of either sign to a zero sum leaves +0. For the same reason the sign of a
-// zero element, such as x * z * t - y * s when y * s is zero, never shows. What stays keeps its
+// that hold an exact zero factor left out. Every value here is finite (an orientation starts as the
+// identity and is only ever turned, and the axis and angle come from a finite speed), and for finite
+// values leaving them out gives the same bits: a zero factor makes the product a zero of either sign; adding
+// a zero to a nonzero sum changes nothing; and a sum that starts from +0 can never become -0 (an exact
+// cancellation rounds to +0), so adding a zero of either sign to a zero sum leaves +0. For the same reason
+// the sign of a zero element, such as x * z * t - y * s when y * s is zero, never shows. What stays keeps its
 // order: each sum still starts from +0 and runs over k = 0..2 as in multiplyMatrices, and the last
 // row, whose only nonzero factor is the 1 of the rotation, becomes 0 + orientation element.
 void turnBall(double orientation[MatrixSize], const Turn& turn)
