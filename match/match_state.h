@@ -36,7 +36,9 @@ extern int foulCount[PlayerCount];    // fouls in a row per player, counted whil
 extern int targetPocket[PlayerCount]; // pocket 1..6 for the eight under rule 5, 0 = not yet fixed
 extern int mustCross;                 // non-zero while a cue ball placed in hand must cross x = 0
 extern int ruleFlags;                 // the rule options
+extern int legalPocket;               // 1..6: pocket of the latest legal capture of this shot, 0 = none
 
+void resetMatch();
 int mayPlayEight();
 int isLegalBall(int number, int eightAllowed);
-void newGame();
+void rackBalls();

@@ -3,21 +3,23 @@
 // ball's velocity.
 #pragma once
 
-constexpr double HandMaxX = 1.3895;            // TableHalfLength - BallRadius
-constexpr double HandMaxAbsY = 0.6795;         // TableHalfWidth - BallRadius
+constexpr double HandMaxX = 1.3895;                   // TableHalfLength - BallRadius
+constexpr double HandMaxAbsY = 0.6795;                // TableHalfWidth - BallRadius
 constexpr double CornerKeepOutSquared = 0.0135745801; // (CornerPocketRadius + BallRadius)^2
-constexpr double NearestSearchStart = 99999.9; // square metres, larger than any distance on the table
-constexpr double MaxShotPower = 7.5;           // m/s
+constexpr double NearestSearchStart = 99999.9;        // square metres, larger than any distance on the table
+constexpr double MaxShotPower = 7.5;                  // m/s
 
-extern double aimAngle;    // degrees from +x towards +y, cue ball to cue stick; never wrapped
-extern double shotPower;   // m/s charged so far; cut to MaxShotPower by the shot
-extern double aimOriginX;  // cue ball position when aiming began, metres
+extern double aimAngle;   // degrees from +x towards +y, cue ball to cue stick; never wrapped
+extern double shotPower;  // m/s charged so far; cut to MaxShotPower by the shot
+extern double aimOriginX; // cue ball position when aiming began, metres
 extern double aimOriginY;
 extern double shotTime;    // clockNow of the last shot, seconds
 extern int placementValid; // 1 while the cue ball in hand stands on an allowed spot
 
+void resetShot();
 void respotCueBall();
 void checkPlacement();
 void confinePlacement();
 void startAiming();
+void newGame();
 void shoot();

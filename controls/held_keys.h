@@ -46,6 +46,7 @@ extern int heldKeys;       // Held* bits
 extern int showAimHelp;    // 0 or 1: aiming lines while aiming
 extern int showVelocities; // 0 or 1: velocity lines while the balls roll
 
+void resetHeldKeys();
 int pressKey(unsigned char key); // 1 when the key quits the program
 void releaseKey(unsigned char key);
 void pressSpecial(SpecialKey key);

@@ -1,17 +1,24 @@
-#include "app/held_keys.h"
+#include "controls/held_keys.h"
 
 #include <cassert>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/world.h"
 
 int heldKeys;
 int showAimHelp;
 int showVelocities;
+
+void resetHeldKeys()
+{
+    heldKeys = 0;
+    showAimHelp = 0;
+    showVelocities = 0;
+}
 
 namespace
 {
