@@ -63,4 +63,3 @@ int effectiveView();
 void computeCameraTarget();
 void smoothCamera();
 void updateDrawnPose();
-void adjustView();
