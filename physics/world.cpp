@@ -1,5 +1,6 @@
 #include "physics/world.h"
 
+#include <cassert>
 #include <cmath>
 
 Ball balls[BallCount];
@@ -113,4 +114,20 @@ void clearTable()
             ball.orientation[5 * k] = 1.0;
         }
     }
+}
+
+// A ball in play at rest or rolling at the given velocity, whatever it was doing before; its number,
+// mask, orientation and pocket stay as they were.
+void placeBall(int number, double x, double y, double vx, double vy)
+{
+    assert(number >= 0 && number < BallCount);
+    Ball& ball = balls[number];
+    ball.onTable = 1;
+    ball.falling = 0;
+    ball.fallProgress = 0.0;
+    ball.fallSpeed = 0.0;
+    ball.x = x;
+    ball.y = y;
+    ball.vx = vx;
+    ball.vy = vy;
 }

@@ -85,3 +85,4 @@ void initSegment(CushionSegment& segment, int cushion, double xStart, double ySt
 void resetWorld();
 void buildCushionSegments();
 void clearTable();
+void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);

@@ -419,15 +419,7 @@ int runBall(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    Ball& ball = balls[number];
-    ball.onTable = 1;
-    ball.falling = 0;
-    ball.fallProgress = 0.0;
-    ball.fallSpeed = 0.0;
-    ball.x = x;
-    ball.y = y;
-    ball.vx = vx;
-    ball.vy = vy;
+    placeBall((int)number, x, y, vx, vy);
     return 1;
 }
 
