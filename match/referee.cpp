@@ -1,12 +1,14 @@
 #include "match/referee.h"
 
+#include <iterator>
+
 #include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/world.h"
 
-const char* const messageTable[MessageCount] = {
+const char* const messageTable[] = {
     "Foul: Weisse Kugel versenkt!",
     "Foul: Unkorrekte Kugel versenkt!",
     " hat verloren: Kugel 8 vorzeitig versenkt!",
@@ -17,7 +19,10 @@ const char* const messageTable[MessageCount] = {
     "Foul: Tischhaelfte nicht ueberquert!",
     " hat verloren: Kugel 8 in falsches Loch versenkt!",
 };
-const char* const playerNames[2] = {"Spieler 1", "Spieler 2"};
+// Defined without a bound, so a missing row fails the assertion instead of leaving a null.
+static_assert(std::size(messageTable) == MessageCount);
+const char* const playerNames[] = {"Spieler 1", "Spieler 2"};
+static_assert(std::size(playerNames) == PlayerCount);
 int messageId;
 double messageExpiry;
 

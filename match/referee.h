@@ -19,10 +19,10 @@ constexpr int MsgHalfNotCrossed = 7;
 constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
 
-extern const char* const messageTable[MessageCount];
-extern const char* const playerNames[2];
-extern int messageId;        // current message code
-extern double messageExpiry; // clockNow at which the current message has faded out
+extern const char* const messageTable[]; // MessageCount rows
+extern const char* const playerNames[];  // PlayerCount rows
+extern int messageId;                    // current message code
+extern double messageExpiry;             // clockNow at which the current message has faded out
 
 void resetReferee();
 void setMessage(int code);
