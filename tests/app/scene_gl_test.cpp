@@ -22,15 +22,14 @@
 #include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
 
-constexpr int Width = 800;
-constexpr int Height = 600;
 constexpr double R = BallRadius;
 
-unsigned char frame[Width * Height * 3];
+unsigned char frame[FrameBytes];
 
 struct Pixel
 {
@@ -48,7 +47,7 @@ CameraPose obliqueViewOf(double x, double y)
 }
 
 // The scene's resources at the window build's detail, built once for the suite as at start-up.
-class Scene : public testing::Test
+class Scene : public DetailRestoringTest
 {
   protected:
     static void SetUpTestSuite()
@@ -66,30 +65,18 @@ class Scene : public testing::Test
     {
         detailLevel = DetailLevel::Medium;
         initGraphics();
-        resetGame();
+        DetailRestoringTest::SetUp();
         shotTime = -9.9;
         clockNow = 10.0;
         cameraDrawn = TopView;
-        onReshape(Width, Height);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
+        startFrame();
         glDepthMask(GL_TRUE);
-    }
-
-    void TearDown() override
-    {
-        detailLevel = BuildConfigs[0].detail;
     }
 
     void render()
     {
         drawScene();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
+        captureFrame(frame);
     }
 
     // The window pixel (origin bottom left) on which the world point (x, y, z) lands.
@@ -115,7 +102,7 @@ class Scene : public testing::Test
 
     static Pixel at(int column, int row)
     {
-        const unsigned char* p = frame + (row * Width + column) * 3;
+        const unsigned char* p = frame + (row * FrameWidth + column) * 3;
         return {p[0], p[1], p[2]};
     }
 

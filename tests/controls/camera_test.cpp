@@ -9,6 +9,7 @@
 #include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
+#include "physics/maths.h"
 #include "physics/world.h"
 #include "support/game_support.h"
 
@@ -22,16 +23,6 @@ constexpr double CameraPose::*PoseValues[] = {
     &CameraPose::eyeX,    &CameraPose::eyeY, &CameraPose::eyeZ, &CameraPose::centreX, &CameraPose::centreY,
     &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
 };
-
-struct Vector
-{
-    double x, y, z;
-};
-
-double dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 Vector sightOf(const CameraPose& p)
 {

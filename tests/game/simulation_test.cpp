@@ -145,11 +145,6 @@ namespace
 constexpr int SoakTables = 250;
 constexpr int SoakShotsPerTable = 6;
 
-double randomUnit()
-{
-    return drawRandom() / (double)RandomMax;
-}
-
 // Object balls strewn at random over the rolling area without overlapping, some already pocketed,
 // with a random state of the groups and the turn.
 void scatterTable()

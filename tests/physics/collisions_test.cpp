@@ -200,11 +200,6 @@ TEST(Collisions, PocketCaptureAndPull)
 namespace
 {
 
-double randomUnit()
-{
-    return drawRandom() / (double)RandomMax;
-}
-
 // The cushion response as defined, every segment in order with no shortcut: the reference the
 // response must agree with wherever its shortcut skips the segments.
 void respondToEverySegment(Ball& ball)

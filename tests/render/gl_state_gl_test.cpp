@@ -10,6 +10,7 @@
 #include "controls/held_keys.h"
 #include "match/shot.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 #include "tests/render/feedback.h"
 
 namespace
@@ -24,16 +25,12 @@ struct LightingCase
 };
 
 // Each test leaves the build's own detail level and start-up state behind.
-class GlState : public testing::Test
+class GlState : public DetailRestoringTest
 {
   protected:
-    void SetUp() override
-    {
-        resetGame();
-    }
     void TearDown() override
     {
-        detailLevel = BuildConfigs[0].detail;
+        DetailRestoringTest::TearDown();
         initGraphics();
     }
 };

@@ -12,6 +12,7 @@
 #include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 #include "tests/render/feedback.h"
 
 namespace
@@ -22,12 +23,12 @@ constexpr double Scale = 0.6; // the whole table inside the unit cube
 
 // The lists bind the cloth texture, so each test builds the state, the textures and the lists as
 // start-up does, and starts from the state every frame starts with.
-class TableModel : public testing::Test
+class TableModel : public DetailRestoringTest
 {
   protected:
     void SetUp() override
     {
-        resetGame();
+        DetailRestoringTest::SetUp();
         detailLevel = DetailLevel::Medium;
         initGraphics();
         srand(TextureSeed);
@@ -38,7 +39,7 @@ class TableModel : public testing::Test
     void TearDown() override
     {
         enterFrameState();
-        detailLevel = BuildConfigs[0].detail;
+        DetailRestoringTest::TearDown();
     }
     static void enterFrameState()
     {

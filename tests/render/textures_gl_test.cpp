@@ -9,10 +9,10 @@
 #include "render/colors.h"
 #include "render/texture_images.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
-
 
 unsigned char pixels[256 * 256 * 4];
 
@@ -41,17 +41,9 @@ int levelWidth(int slot, int level)
 }
 
 // Textures are generated from the fixed seed, as at start-up.
-class Textures : public testing::Test
+class Textures : public DetailRestoringTest
 {
   protected:
-    void SetUp() override
-    {
-        resetGame();
-    }
-    void TearDown() override
-    {
-        detailLevel = BuildConfigs[0].detail;
-    }
     void build(DetailLevel detail)
     {
         detailLevel = detail;
