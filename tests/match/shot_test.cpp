@@ -175,6 +175,7 @@ TEST(Shot, AimStartsAtTheNearestLegalBall)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         resetGame();
         groupBall = c.groupBall;
         placeBall(0, HeadSpotX, HeadSpotY);
@@ -192,7 +193,7 @@ TEST(Shot, AimStartsAtTheNearestLegalBall)
         aimAngle = 45.0;
         shotPower = 1.0;
         startAiming();
-        EXPECT_NEAR(aimAngle, c.expectedAngle, 1e-12) << c.name;
+        EXPECT_NEAR(aimAngle, c.expectedAngle, 1e-12);
         EXPECT_EQ(shotPower, 0.0);
         EXPECT_EQ(balls[0].onTable, 1);
         EXPECT_EQ(aimOriginX, HeadSpotX);
