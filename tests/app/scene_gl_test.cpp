@@ -282,6 +282,7 @@ TEST_F(Scene, BallsShowTheirTexturesOrientationAndSinking)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "ball " << c.number);
         clearTable();
         placeBall(c.number, -0.4, 0.3);
         if (c.turned)
@@ -293,15 +294,15 @@ TEST_F(Scene, BallsShowTheirTexturesOrientationAndSinking)
         }
         render();
         const Pixel top = seen(-0.4, 0.3, -R);
-        EXPECT_GT(top.r, 150) << "ball " << c.number;
-        EXPECT_GT(top.g, 150) << "ball " << c.number;
+        EXPECT_GT(top.r, 150);
+        EXPECT_GT(top.g, 150);
         if (c.yellow)
         {
-            EXPECT_LT(top.b, 40) << "ball " << c.number;
+            EXPECT_LT(top.b, 40);
         }
         else
         {
-            EXPECT_GT(top.b, 150) << "ball " << c.number;
+            EXPECT_GT(top.b, 150);
         }
     }
 
@@ -430,6 +431,7 @@ TEST_F(Scene, TargetPocketMarkerStandsAtTheCurrentPlayersPocket)
     const double up = along * std::sqrt(0.75);
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "player " << c.player);
         currentPlayer = c.player;
         targetPocket[0] = c.pocket0;
         targetPocket[1] = c.pocket1;
@@ -438,8 +440,8 @@ TEST_F(Scene, TargetPocketMarkerStandsAtTheCurrentPlayersPocket)
         const Pixel two = seen(0.0, 0.71 + outward, -R - up);
         const bool yellowAtFive = five.r == 192 && five.g == 192 && five.b == 0;
         const bool yellowAtTwo = two.r == 192 && two.g == 192 && two.b == 0;
-        EXPECT_EQ(yellowAtFive, c.atFive) << "player " << c.player;
-        EXPECT_EQ(yellowAtTwo, c.atTwo) << "player " << c.player;
+        EXPECT_EQ(yellowAtFive, c.atFive);
+        EXPECT_EQ(yellowAtTwo, c.atTwo);
     }
 }
 

@@ -116,9 +116,10 @@ TEST(HeldKeys, HelpAndRulesPanelsCloseEachOther)
     const Step steps[] = {{'r', 0, 1}, {'h', 1, 0}, {'h', 0, 0}, {'h', 1, 0}, {'r', 0, 1}, {'r', 0, 0}};
     for (const Step& step : steps)
     {
+        SCOPED_TRACE(testing::Message() << "after " << step.key);
         pressKey(step.key);
-        EXPECT_EQ(helpPanel.open, step.helpOpen) << "after " << step.key;
-        EXPECT_EQ(rulesPanel.open, step.rulesOpen) << "after " << step.key;
+        EXPECT_EQ(helpPanel.open, step.helpOpen);
+        EXPECT_EQ(rulesPanel.open, step.rulesOpen);
     }
 }
 
@@ -330,6 +331,7 @@ TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
     };
     for (const PlacementCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " held " << c.held);
         resetGame();
         placeBall(0, 0.0, 0.0);
         balls[0].onTable = 0;
@@ -337,8 +339,8 @@ TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
         viewMode = c.view;
         heldKeys = c.held;
         holdFor(1.0, 0.004);
-        EXPECT_NEAR(balls[0].x, c.dx, 1e-9) << "view " << c.view << " held " << c.held;
-        EXPECT_NEAR(balls[0].y, c.dy, 1e-9) << "view " << c.view << " held " << c.held;
+        EXPECT_NEAR(balls[0].x, c.dx, 1e-9);
+        EXPECT_NEAR(balls[0].y, c.dy, 1e-9);
         EXPECT_EQ(aimAngle, 0.0);
         EXPECT_EQ(shotPower, 0.0);
     }
@@ -376,6 +378,7 @@ TEST(HeldKeys, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
     constexpr double ViewKeyStep = 0.004; // seconds
     for (const AdjustCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " held " << c.held);
         resetGame();
         gamePhase = c.phase;
         viewMode = c.view;
@@ -387,9 +390,8 @@ TEST(HeldKeys, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
         }
         for (int slot = 0; slot < ChaseViewCount; slot++)
         {
-            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9) << "view " << c.view << " held " << c.held;
-            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9)
-                << "view " << c.view << " held " << c.held;
+            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9);
+            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9);
         }
     }
 }

@@ -150,19 +150,20 @@ TEST_F(GlState, SpecularSetsTheFrontMaterialOpaque)
     glMaterialfv(GL_BACK, GL_SPECULAR, backBefore);
     for (const SpecularCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.level);
         setSpecular(c.level, c.shininess);
         GLfloat specular[4] = {};
         glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
         for (int k = 0; k < 3; k++)
         {
-            EXPECT_FLOAT_EQ(specular[k], c.level) << c.level;
+            EXPECT_FLOAT_EQ(specular[k], c.level);
         }
-        EXPECT_FLOAT_EQ(specular[3], 1.0f) << c.level;
+        EXPECT_FLOAT_EQ(specular[3], 1.0f);
         GLfloat shininess = 0.0f;
         glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-        EXPECT_FLOAT_EQ(shininess, (float)c.shininess) << c.level;
+        EXPECT_FLOAT_EQ(shininess, (float)c.shininess);
         glGetMaterialfv(GL_BACK, GL_SPECULAR, specular);
-        EXPECT_FLOAT_EQ(specular[3], 0.3f) << c.level;
+        EXPECT_FLOAT_EQ(specular[3], 0.3f);
     }
 }
 
