@@ -293,13 +293,7 @@ TEST_F(Screens, OverlayPassLeavesTheFrameState)
     {
         placeBall(i, 0.0, 0.0);
     }
-    onReshape(FrameWidth, FrameHeight);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    startFrame();
     GLint depths[2] = {};
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depths[0]);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depths[1]);
