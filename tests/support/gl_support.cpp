@@ -39,6 +39,18 @@ void startFrame()
     glDisable(GL_BLEND);
 }
 
+// What every drawing pass must leave as it found it: the state startFrame enters.
+void expectFrameState()
+{
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
 // A frame cleared to one grey, in the overlay's pixel mode.
 void startPixelFrame(float grey)
 {

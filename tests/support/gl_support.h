@@ -13,6 +13,7 @@ constexpr int FrameBytes = FrameWidth * FrameHeight * 3; // one RGB frame
 
 void startFrame();
 void startPixelFrame(float grey);
+void expectFrameState();
 void captureFrame(unsigned char* frame);
 const unsigned char* pixelAt(const unsigned char* frame, int x, int y);
 
