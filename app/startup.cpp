@@ -7,27 +7,27 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/build_config.h"
-#include "app/camera.h"
-#include "app/frame_clock.h"
 #include "app/frame_driver.h"
 #include "app/keyboard.h"
 #include "app/signals.h"
+#include "base/build_config.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "game/reset.h"
 #include "match/match_state.h"
+#include "match/shot.h"
 #include "overlay/screens.h"
 #include "physics/world.h"
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
 #include "render/table_model.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 
 int mainWindow;
 
 namespace
 {
-
-// The same seed on every run, so the generated textures never change.
-constexpr unsigned TextureSeed = 322395885; // 0x13375EED
 
 unsigned millisecondTicks()
 {
@@ -94,12 +94,11 @@ int runGame(int argc, char** argv)
 
 void initGame()
 {
+    resetCore();
     srand(TextureSeed);
-    ruleFlags = DefaultRuleFlags;
     printf("Init [");
     initGraphics();
     buildBallList();
-    buildCushionSegments();
     initCamera();
     buildTextures();
     buildTableLists();

@@ -3,6 +3,8 @@
 // balls the shooter may play, and the rack that starts a new game.
 #pragma once
 
+#include "physics/world.h"
+
 enum GamePhase
 {
     PhaseGameOver = 0, // decided; nothing moves until a new game
@@ -22,10 +24,12 @@ constexpr int RuleThreeFouls = 64;      // the third foul in a row loses
 constexpr int DefaultRuleFlags = 0xfff5;
 constexpr int RuleCount = 7;
 
-constexpr double HeadSpotX = 0.71; // cue ball start and re-spot; also the head line
+// The spots lie halfway between the centre and the end cushions.
+constexpr double HeadSpotX = TableHalfLength / 2.0; // cue ball start and re-spot; also the head line
 constexpr double HeadSpotY = 0.0;
-constexpr double FootSpotX = -0.71; // rack centre, where the eight lies
+constexpr double FootSpotX = -HeadSpotX; // rack centre, where the eight lies
 constexpr double FootSpotY = 0.0;
+static_assert(HeadSpotX == 0.71 && FootSpotX == -0.71, "the spots to the bit");
 
 constexpr int PlayerCount = 2;
 
@@ -36,7 +40,9 @@ extern int foulCount[PlayerCount];    // fouls in a row per player, counted whil
 extern int targetPocket[PlayerCount]; // pocket 1..6 for the eight under rule 5, 0 = not yet fixed
 extern int mustCross;                 // non-zero while a cue ball placed in hand must cross x = 0
 extern int ruleFlags;                 // the rule options
+extern int legalPocket;               // 1..6: pocket of the latest legal capture of this shot, 0 = none
 
+void resetMatch();
 int mayPlayEight();
 int isLegalBall(int number, int eightAllowed);
-void newGame();
+void rackBalls();

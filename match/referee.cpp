@@ -1,13 +1,14 @@
 #include "match/referee.h"
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include <iterator>
+
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/world.h"
 
-const char* const messageTable[MessageCount] = {
+const char* const messageTable[] = {
     "Foul: Weisse Kugel versenkt!",
     "Foul: Unkorrekte Kugel versenkt!",
     " hat verloren: Kugel 8 vorzeitig versenkt!",
@@ -18,9 +19,18 @@ const char* const messageTable[MessageCount] = {
     "Foul: Tischhaelfte nicht ueberquert!",
     " hat verloren: Kugel 8 in falsches Loch versenkt!",
 };
-const char* const playerNames[2] = {"Spieler 1", "Spieler 2"};
+// Defined without a bound, so a missing row fails the assertion instead of leaving a null.
+static_assert(std::size(messageTable) == MessageCount);
+const char* const playerNames[] = {"Spieler 1", "Spieler 2"};
+static_assert(std::size(playerNames) == PlayerCount);
 int messageId;
 double messageExpiry;
+
+void resetReferee()
+{
+    messageId = 0;
+    messageExpiry = 0.0;
+}
 
 namespace
 {
@@ -139,6 +149,35 @@ void setMessage(int code)
     messageId = code;
 }
 
+// The records of one step in ball order, the order the step met them in: a group decided by one
+// ball's drop already counts for a later ball's capture in the same step, and no ball both drops and
+// is captured in one step. The first object ball other than the eight to finish dropping gives its
+// group to the shooter, whatever the rule options, and counts as the ball the cue ball touched
+// first. A cue ball that crossed the centre line before any contact has done what it must.
+void applyStepEvents()
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = balls[i];
+        if ((droppedMask & ball.mask) && groupBall == 0 && i != 0 && i != 8)
+        {
+            groupBall = i ^ (currentPlayer << 3);
+            firstContact = i;
+        }
+        if ((capturedMask & ball.mask) && isLegalBall(i, 0))
+        {
+            legalPocket = ball.pocket;
+        }
+    }
+    if (cueCrossedHalf)
+    {
+        mustCross = 0;
+    }
+    capturedMask = 0;
+    droppedMask = 0;
+    cueCrossedHalf = 0;
+}
+
 // A decided game keeps the turn, so the name shown is the shooter's. A foul passes the turn; the
 // opponent gets ball in hand, or the cue ball where it lies when it is still in play and the
 // options do not re-spot it.
@@ -148,7 +187,6 @@ void endTurn(int code)
     if (code & MsgWithPlayer)
     {
         gamePhase = PhaseGameOver;
-        viewMode = ViewAuto;
         return;
     }
     if (ruleFlags & RuleThreeFouls)

@@ -1,4 +1,5 @@
-// The referee: judges every shot once all balls have stopped, by the eight-ball rules and the rule
+// The referee: weighs what the physics recorded in each step (groups, legal captures, the crossed
+// centre line), judges every shot once all balls have stopped, by the eight-ball rules and the rule
 // options, and holds the current message the overlay shows.
 #pragma once
 
@@ -18,11 +19,13 @@ constexpr int MsgHalfNotCrossed = 7;
 constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
 
-extern const char* const messageTable[MessageCount];
-extern const char* const playerNames[2];
-extern int messageId;        // current message code
-extern double messageExpiry; // clockNow at which the current message has faded out
+extern const char* const messageTable[]; // MessageCount rows
+extern const char* const playerNames[];  // PlayerCount rows
+extern int messageId;                    // current message code
+extern double messageExpiry;             // clockNow at which the current message has faded out
 
+void resetReferee();
 void setMessage(int code);
+void applyStepEvents();
 void endTurn(int code);
 void evaluateShot();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "physics/maths.h"
 #include "physics/world.h"
@@ -14,6 +14,16 @@ double aimOriginX;
 double aimOriginY;
 double shotTime;
 int placementValid;
+
+void resetShot()
+{
+    aimAngle = 0.0;
+    shotPower = 0.0;
+    aimOriginX = 0.0;
+    aimOriginY = 0.0;
+    shotTime = 0.0;
+    placementValid = 0;
+}
 
 // The cue ball goes back to the head spot, out of play while it is in hand. With ball in hand the
 // player places it first, and the must-cross rule is armed exactly when its option is on.
@@ -112,6 +122,13 @@ void startAiming()
     shotPower = 0.0;
     cue.onTable = 1;
     gamePhase = PhaseAiming;
+}
+
+// A fresh rack with player 0 to break, aiming at the nearest legal ball.
+void newGame()
+{
+    rackBalls();
+    startAiming();
 }
 
 // The aim angle points from the cue ball to the stick, so the ball leaves the opposite way. The

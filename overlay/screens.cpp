@@ -5,7 +5,8 @@
 #include <cassert>
 #include <cstdio>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "base/version.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "overlay/text.h"
@@ -84,7 +85,6 @@ constexpr PackedColor IconWhite = 0xc0ffffff;
 
 constexpr const char* WelcomeLine = "Willkommen zu Vorl's kleiner Billardsimulation!";
 constexpr const char* HelpHint = "Druecken Sie [H], um Hilfe zu erhalten.";
-constexpr const char* Version = "V1.12";
 
 } // namespace
 
@@ -166,7 +166,7 @@ void drawMessage()
     {
         drawText(MessageX, MessageY, LargeFont, WelcomeLine);
         drawText(MessageX, WelcomeSecondY, SmallFont, HelpHint);
-        drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, Version);
+        drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
     }
     else if (messageId >= 0 && messageId < MessageCount)
     {

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/frame_clock.h"
-#include "match/match_state.h"
+#include "base/frame_clock.h"
 #include "physics/maths.h"
 
 namespace
@@ -142,10 +141,7 @@ void testPocket(Ball& ball, int pocket, double px, double py, double radius)
     {
         ball.falling = 1;
         ball.pocket = pocket;
-        if (isLegalBall(ball.number, 0))
-        {
-            legalPocket = pocket;
-        }
+        capturedMask |= ball.mask;
         return;
     }
     double f = PocketPull * stepLength;

@@ -51,7 +51,7 @@ TEST(World, PocketMouthsLieBehindTheirJaws)
         int jawA, jawB;
     };
     const Mouth mouths[] = {
-        {1.40, 0.70, 0, 17}, {0.0, 0.72, 2, 3},    {-1.40, 0.70, 5, 6},
+        {1.40, 0.70, 0, 17},  {0.0, 0.72, 2, 3},    {-1.40, 0.70, 5, 6},
         {-1.40, -0.70, 8, 9}, {0.0, -0.72, 11, 12}, {1.40, -0.70, 14, 15},
     };
     for (const Mouth& mouth : mouths)

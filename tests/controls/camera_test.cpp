@@ -1,14 +1,15 @@
-#include "app/camera.h"
+#include "controls/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
+#include "physics/maths.h"
 #include "physics/world.h"
 #include "support/game_support.h"
 
@@ -22,16 +23,6 @@ constexpr double CameraPose::*PoseValues[] = {
     &CameraPose::eyeX,    &CameraPose::eyeY, &CameraPose::eyeZ, &CameraPose::centreX, &CameraPose::centreY,
     &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
 };
-
-struct Vector
-{
-    double x, y, z;
-};
-
-double dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 Vector sightOf(const CameraPose& p)
 {
@@ -183,14 +174,45 @@ TEST(Camera, ChaseViewStandsBehindTheCueStickOutsideAShot)
         double pitch, distance; // of the view's slot
     };
     const AimCase cases[] = {
-        {ViewNear, PhaseAiming, 0.71, 0.0, 0.0, 0.45, 0.45},
-        {ViewFar, PhaseAiming, 1.0, 0.3, 90.0, 0.45, 1.0},
-        {ViewNear, PhasePlacing, 0.8, -0.1, 0.0, 0.0, 0.0805},
-        {ViewFar, PhaseGameOver, -0.4, 0.2, 210.0, 1.5, 5.0},
-        {ViewNear, PhaseAiming, 0.2, 0.2, -400.0, 0.45, 0.45},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .cueX = 0.71,
+         .cueY = 0.0,
+         .aim = 0.0,
+         .pitch = 0.45,
+         .distance = 0.45},
+        {.view = ViewFar,
+         .phase = PhaseAiming,
+         .cueX = 1.0,
+         .cueY = 0.3,
+         .aim = 90.0,
+         .pitch = 0.45,
+         .distance = 1.0},
+        {.view = ViewNear,
+         .phase = PhasePlacing,
+         .cueX = 0.8,
+         .cueY = -0.1,
+         .aim = 0.0,
+         .pitch = 0.0,
+         .distance = 0.0805},
+        {.view = ViewFar,
+         .phase = PhaseGameOver,
+         .cueX = -0.4,
+         .cueY = 0.2,
+         .aim = 210.0,
+         .pitch = 1.5,
+         .distance = 5.0},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .cueX = 0.2,
+         .cueY = 0.2,
+         .aim = -400.0,
+         .pitch = 0.45,
+         .distance = 0.45},
     };
     for (const AimCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " aim " << c.aim);
         resetGame();
         placeBall(0, c.cueX, c.cueY, 0.5, 0.5);
         placeBall(3, 0.0, 0.0, 1.0, 0.0);
@@ -294,55 +316,6 @@ TEST(Camera, SmoothingClosesAFixedShareOfTheWayPerStep)
     }
 }
 
-// The keys change the chase view in use, within its range, at 0.3 rad/s and 0.5 m/s (a tenth with
-// Shift); in the other views, also under ViewAuto outside aiming, nothing changes.
-TEST(Camera, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
-{
-    struct AdjustCase
-    {
-        int view;
-        int phase;
-        int held;
-        double seconds;
-        double pitch[2], distance[2];
-    };
-    const AdjustCase cases[] = {
-        {ViewNear, PhaseAiming, HeldPageUp, 1.0, {0.75, 0.45}, {0.45, 1.0}},
-        {ViewNear, PhaseRolling, HeldPageUp | HeldShift, 1.0, {0.48, 0.45}, {0.45, 1.0}},
-        {ViewNear, PhaseGameOver, HeldPageUp, 10.0, {1.5, 0.45}, {0.45, 1.0}},
-        {ViewFar, PhaseAiming, HeldPageDown, 10.0, {0.45, 0.0}, {0.45, 1.0}},
-        {ViewNear, PhasePlacing, HeldPlus, 0.2, {0.45, 0.45}, {0.35, 1.0}},
-        {ViewNear, PhaseAiming, HeldPlus, 10.0, {0.45, 0.45}, {0.0805, 1.0}},
-        {ViewFar, PhaseAiming, HeldMinus, 20.0, {0.45, 0.45}, {0.45, 5.0}},
-        {ViewFar, PhaseAiming, HeldMinus | HeldShift, 1.0, {0.45, 0.45}, {0.45, 1.05}},
-        {ViewNear, PhaseAiming, HeldViewKeys, 1.0, {0.45, 0.45}, {0.45, 1.0}},
-        {ViewTop, PhaseAiming, HeldPageUp | HeldMinus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
-        {ViewOrbit, PhaseAiming, HeldPageDown | HeldPlus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
-        {ViewAuto, PhaseAiming, HeldPageUp | HeldMinus, 1.0, {0.45, 0.75}, {0.45, 1.5}},
-        {ViewAuto, PhaseRolling, HeldPageUp, 1.0, {0.45, 0.45}, {0.45, 1.0}},
-        {ViewAuto, PhasePlacing, HeldPageUp, 1.0, {0.45, 0.45}, {0.45, 1.0}},
-        {ViewAuto, PhaseGameOver, HeldMinus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
-    };
-    for (const AdjustCase& c : cases)
-    {
-        resetGame();
-        gamePhase = c.phase;
-        viewMode = c.view;
-        heldKeys = c.held;
-        stepLength = CameraStep;
-        for (int i = 0; i < (int)(c.seconds / CameraStep + 0.5); i++)
-        {
-            adjustView();
-        }
-        for (int slot = 0; slot < ChaseViewCount; slot++)
-        {
-            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9) << "view " << c.view << " held " << c.held;
-            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9)
-                << "view " << c.view << " held " << c.held;
-        }
-    }
-}
-
 // Moves that turn the picture slower than the limit are drawn exactly as the gliding pose: the
 // same eye and centre, and as up the direction a look-at would make of the pose's own up.
 TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
@@ -357,10 +330,55 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
         double seconds;
     };
     const Stage stages[] = {
-        {ViewNear, PhaseAiming, 50.0, 0.0, 0.0, 1, 3.0}, {ViewFar, PhaseAiming, -50.0, 0.0, 0.0, 0, 3.0},
-        {ViewNear, PhaseAiming, 5.0, 0.0, 0.0, 0, 3.0},  {ViewNear, PhaseRolling, 0.0, -0.3, 0.1, 0, 3.0},
-        {ViewFar, PhaseRolling, 0.0, -0.2, 0.3, 0, 3.0}, {ViewOrbit, PhaseGameOver, 0.0, 0.0, 0.0, 1, 25.0},
-        {ViewTop, PhaseAiming, 0.0, 0.0, 0.0, 1, 1.0},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .aimRate = 50.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 1,
+         .seconds = 3.0},
+        {.view = ViewFar,
+         .phase = PhaseAiming,
+         .aimRate = -50.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .aimRate = 5.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewNear,
+         .phase = PhaseRolling,
+         .aimRate = 0.0,
+         .cueVx = -0.3,
+         .cueVy = 0.1,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewFar,
+         .phase = PhaseRolling,
+         .aimRate = 0.0,
+         .cueVx = -0.2,
+         .cueVy = 0.3,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewOrbit,
+         .phase = PhaseGameOver,
+         .aimRate = 0.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 1,
+         .seconds = 25.0},
+        {.view = ViewTop,
+         .phase = PhaseAiming,
+         .aimRate = 0.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 1,
+         .seconds = 1.0},
     };
     resetGame();
     placeBall(0, 0.71, 0.1);
@@ -368,6 +386,7 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
     stepLength = CameraStep;
     for (const Stage& stage : stages)
     {
+        SCOPED_TRACE(testing::Message() << "view " << stage.view << " phase " << stage.phase);
         viewMode = stage.view;
         gamePhase = stage.phase;
         balls[0].vx = stage.cueVx;
@@ -389,8 +408,7 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
             ASSERT_EQ(cameraDrawn.eyeX, cameraCurrent.eyeX);
             ASSERT_EQ(cameraDrawn.eyeZ, cameraCurrent.eyeZ);
             ASSERT_EQ(cameraDrawn.centreY, cameraCurrent.centreY);
-            ASSERT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9)
-                << "view " << stage.view << " phase " << stage.phase << " step " << i;
+            ASSERT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9) << "step " << i;
         }
     }
 }

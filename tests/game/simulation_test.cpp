@@ -1,4 +1,4 @@
-#include "physics/simulation.h"
+#include "game/simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
@@ -144,11 +145,6 @@ namespace
 constexpr int SoakTables = 250;
 constexpr int SoakShotsPerTable = 6;
 
-double randomUnit()
-{
-    return drawRandom() / (double)RandomMax;
-}
-
 // Object balls strewn at random over the rolling area without overlapping, some already pocketed,
 // with a random state of the groups and the turn.
 void scatterTable()
@@ -193,18 +189,19 @@ void expectRestingInvariants(int offBefore)
     int offAfter = 0;
     for (const Ball& ball : balls)
     {
+        SCOPED_TRACE(testing::Message() << ball.number);
         ASSERT_EQ(ball.mask, 1 << ball.number);
         if (ball.onTable == 0)
         {
             offAfter |= ball.mask;
             continue;
         }
-        ASSERT_EQ(ball.falling, 0) << ball.number;
-        ASSERT_EQ(ball.fallProgress, 0.0) << ball.number;
-        ASSERT_LE(std::fabs(ball.x), 1.4455) << ball.number;
-        ASSERT_LE(std::fabs(ball.y), 0.7355) << ball.number;
-        ASSERT_EQ(ball.vx, 0.0) << ball.number;
-        ASSERT_EQ(ball.vy, 0.0) << ball.number;
+        ASSERT_EQ(ball.falling, 0);
+        ASSERT_EQ(ball.fallProgress, 0.0);
+        ASSERT_LE(std::fabs(ball.x), 1.4455);
+        ASSERT_LE(std::fabs(ball.y), 0.7355);
+        ASSERT_EQ(ball.vx, 0.0);
+        ASSERT_EQ(ball.vy, 0.0);
         const double* m = ball.orientation;
         for (int c = 0; c < 3; c++)
         {
@@ -309,4 +306,106 @@ TEST(Simulation, SoakKeepsEveryInvariant)
     }
     EXPECT_GT(shots, 1000);
     EXPECT_GT(totalSteps, 1000000);
+}
+
+// The step that ends a shot hands the camera to the automatic view exactly when the referee decided
+// the game; a foul leaves the view the player chose.
+TEST(Simulation, DecidedGameTurnsToTheAutomaticView)
+{
+    struct Case
+    {
+        const char* name;
+        int eightOnTable;
+        int expectedPhase;
+        int expectedView;
+    };
+    const Case cases[] = {
+        {.name = "eight too early",
+         .eightOnTable = 0,
+         .expectedPhase = PhaseGameOver,
+         .expectedView = ViewAuto},
+        {.name = "no ball touched", .eightOnTable = 1, .expectedPhase = PhaseAiming, .expectedView = ViewFar},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        resetGame();
+        spreadBalls();
+        viewMode = ViewFar;
+        balls[8].onTable = c.eightOnTable;
+        beginRolling();
+        movingMask = 0;
+        simulationStep();
+        EXPECT_EQ(gamePhase, c.expectedPhase);
+        EXPECT_EQ(viewMode, c.expectedView);
+    }
+}
+
+TEST(Simulation, StepCountCoversTheDeltaInStepsUnderFiveMilliseconds)
+{
+    struct Case
+    {
+        double delta; // seconds
+        int steps;
+        double length; // seconds per step
+    };
+    const Case cases[] = {
+        {0.016, 4, 0.004}, {0.020, 5, 0.004}, {0.0049, 1, 0.0049}, {0.0, 1, 0.0}, {1.0, 201, 1.0 / 201},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "delta " << c.delta);
+        resetGame();
+        gamePhase = PhaseGameOver;
+        frameDelta = c.delta;
+        runPhysicsSteps();
+        EXPECT_EQ(stepCount, c.steps);
+        EXPECT_DOUBLE_EQ(stepLength, c.length);
+        EXPECT_LT(stepLength, MaxStepLength);
+    }
+}
+
+TEST(Simulation, StepsAddUpToTheFrameDeltas)
+{
+    resetGame();
+    gamePhase = PhaseGameOver;
+    const double deltas[] = {0.0167, 0.0031, 0.05, 0.0, 0.2, 0.005, 0.0149};
+    double frames = 0.0;
+    double steps = 0.0;
+    for (double delta : deltas)
+    {
+        frameDelta = delta;
+        stepCount = 0;
+        runPhysicsSteps();
+        frames += delta;
+        steps += stepLength * stepCount;
+    }
+    EXPECT_NEAR(steps, frames, 1e-15);
+}
+
+// The millisecond counter can wrap and a machine can be suspended: neither may loop, divide by a
+// non-positive count or freeze the game while it catches up.
+TEST(Simulation, WrappedOrStalledClockStaysBounded)
+{
+    struct Case
+    {
+        double delta;
+        int steps;
+        double length;
+    };
+    const Case cases[] = {
+        {-2147483.648, 1, 0.0},
+        {-0.001, 1, 0.0},
+        {MaxFrameDelta, 2001, MaxFrameDelta / 2001},
+        {3600.0, 2001, MaxFrameDelta / 2001},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "delta " << c.delta);
+        resetGame();
+        frameDelta = c.delta;
+        runPhysicsSteps();
+        EXPECT_EQ(stepCount, c.steps);
+        EXPECT_DOUBLE_EQ(stepLength, c.length);
+    }
 }

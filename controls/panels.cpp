@@ -1,7 +1,14 @@
-#include "overlay/panels.h"
+#include "controls/panels.h"
 
 Panel helpPanel;
 Panel rulesPanel;
+
+// Both closed and unmeasured; the overlay lays them out once it knows its fonts.
+void resetPanels()
+{
+    helpPanel = Panel{};
+    rulesPanel = Panel{};
+}
 
 void togglePanel(Panel& panel)
 {

@@ -1,9 +1,9 @@
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "physics/simulation.h"
+#include "base/build_config.h"
 
 double clockNow;
 double clockPrev;
@@ -14,6 +14,21 @@ int frameCount;
 double titleTime;
 int windowWidth;
 int windowHeight;
+
+// The clock before the first frame: at zero, the default step length and the window's size, which the
+// first reshape replaces.
+void resetFrameClock()
+{
+    clockNow = 0.0;
+    clockPrev = 0.0;
+    frameDelta = 0.0;
+    stepLength = DefaultStepLength;
+    stepCount = 0;
+    frameCount = 0;
+    titleTime = 0.0;
+    windowWidth = WindowWidth;
+    windowHeight = WindowHeight;
+}
 
 // A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
 // stall limit counts as the limit.
@@ -52,18 +67,6 @@ void advanceClock(double now)
     clockNow = now;
     frameDelta = clockNow - clockPrev;
     clockPrev = clockNow;
-}
-
-void runPhysicsSteps()
-{
-    double delta = usableFrameDelta(frameDelta);
-    int steps = countPhysicsSteps(delta);
-    stepLength = delta / steps;
-    for (int i = 0; i < steps; i++)
-    {
-        simulationStep();
-        stepCount++;
-    }
 }
 
 void startFrameStatistics(double now)

@@ -1,11 +1,10 @@
-#include "app/camera.h"
+#include "controls/camera.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
@@ -28,31 +27,6 @@ constexpr double CameraPose::*PoseValues[] = {
     &CameraPose::eyeX,    &CameraPose::eyeY, &CameraPose::eyeZ, &CameraPose::centreX, &CameraPose::centreY,
     &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
 };
-
-struct Vector
-{
-    double x, y, z;
-};
-
-Vector scaled(Vector v, double s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
-double dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector cross(Vector a, Vector b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double length(Vector v)
-{
-    return std::sqrt(dot(v, v));
-}
 
 // The part of v across the unit direction f.
 Vector across(Vector v, Vector f)
@@ -137,30 +111,26 @@ void aimChaseView(int slot)
     cameraTarget = {eyeX, eyeY, -u, cue.x, cue.y, 0.0, 0.0, 0.0, -1.0};
 }
 
-// Clamps after the change, so a held key stops the value at the end of its range.
-void changeWithin(double& value, double change, double low, double high)
-{
-    value += change;
-    if (value > high)
-    {
-        value = high;
-    }
-    if (value < low)
-    {
-        value = low;
-    }
-}
-
 } // namespace
+
+// The start-up view with every pose zero, as before the first step computes one.
+void resetCamera()
+{
+    viewMode = StartView;
+    for (int view = 0; view < ChaseViewCount; view++)
+    {
+        viewDistance[view] = StartViewDistance[view];
+        viewPitch[view] = StartViewPitch[view];
+    }
+    cameraTarget = CameraPose{};
+    cameraCurrent = CameraPose{};
+    cameraDrawn = CameraPose{};
+}
 
 void initCamera()
 {
     printf(" View");
-    viewDistance[0] = 0.45;
-    viewDistance[1] = 1.0;
-    viewPitch[0] = 0.45;
-    viewPitch[1] = 0.45;
-    viewMode = ViewTop;
+    resetCamera();
     computeCameraTarget();
     // The first frame starts exactly at the top view, without a glide.
     cameraCurrent = cameraTarget;
@@ -273,33 +243,4 @@ void updateDrawnPose()
         up = anyAcross(f);
     }
     cameraDrawn = {c.eyeX, c.eyeY, c.eyeZ, c.centreX, c.centreY, c.centreZ, up.x, up.y, up.z};
-}
-
-// Only the chase views have parameters; in the other views the keys change nothing. Shift slows
-// both rates tenfold.
-void adjustView()
-{
-    int slot = effectiveView();
-    if (slot >= ChaseViewCount)
-    {
-        return;
-    }
-    double f = (heldKeys & HeldShift) ? FineFactor : 1.0;
-    double dt = stepLength;
-    if (heldKeys & HeldPageUp)
-    {
-        changeWithin(viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
-    }
-    if (heldKeys & HeldPageDown)
-    {
-        changeWithin(viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
-    }
-    if (heldKeys & HeldPlus)
-    {
-        changeWithin(viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
-    }
-    if (heldKeys & HeldMinus)
-    {
-        changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
-    }
 }

@@ -1,17 +1,24 @@
-#include "app/held_keys.h"
+#include "controls/held_keys.h"
 
 #include <cassert>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/world.h"
 
 int heldKeys;
 int showAimHelp;
 int showVelocities;
+
+void resetHeldKeys()
+{
+    heldKeys = 0;
+    showAimHelp = 0;
+    showVelocities = 0;
+}
 
 namespace
 {
@@ -93,6 +100,20 @@ void moveCueBallInHand(double f, double dt)
     {
         cue.x += dx;
         cue.y += dy;
+    }
+}
+
+// Clamps after the change, so a held key stops the value at the end of its range.
+void changeWithin(double& value, double change, double low, double high)
+{
+    value += change;
+    if (value > high)
+    {
+        value = high;
+    }
+    if (value < low)
+    {
+        value = low;
     }
 }
 
@@ -230,5 +251,34 @@ void applyHeldKeys()
     else if (gamePhase == PhasePlacing)
     {
         moveCueBallInHand(f, dt);
+    }
+}
+
+// Only the chase views have parameters; in the other views the keys change nothing. Shift slows
+// both rates tenfold.
+void applyViewKeys()
+{
+    int slot = effectiveView();
+    if (slot >= ChaseViewCount)
+    {
+        return;
+    }
+    double f = (heldKeys & HeldShift) ? FineFactor : 1.0;
+    double dt = stepLength;
+    if (heldKeys & HeldPageUp)
+    {
+        changeWithin(viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+    }
+    if (heldKeys & HeldPageDown)
+    {
+        changeWithin(viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+    }
+    if (heldKeys & HeldPlus)
+    {
+        changeWithin(viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
+    }
+    if (heldKeys & HeldMinus)
+    {
+        changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
     }
 }

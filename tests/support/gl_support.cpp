@@ -1,39 +1,21 @@
-// Reads back the polygons GL would draw, through feedback mode: each corner in object coordinates,
-// with its colour and texture coordinate (generated coordinates only while 2D texturing is on). The view is a
-// uniform scale and a quarter or half turn, so window coordinates map back to object coordinates exactly and
-// winding keeps its sense.
-#pragma once
+#include "support/gl_support.h"
 
 #include <GL/gl.h>
 
-// Which way the camera looks at the object; z of the eye points at the viewer.
-enum FeedbackView
+#include "app/startup.h"
+#include "base/build_config.h"
+#include "overlay/text.h"
+#include "support/game_support.h"
+
+FeedbackPolygon feedbackPolygons[FeedbackMaxPolygons];
+
+namespace
 {
-    ViewFront,     // eye = object: the viewer on +z
-    ViewFromAbove, // the viewer on -z, where "up" is in the game
-    ViewFromMinusY,
-    ViewFromPlusY,
-};
 
-struct FeedbackCorner
-{
-    double x, y, z;    // object coordinates
-    double r, g, b, a; // colour, 0..1
-    double s, t;       // texture coordinate after generation
-};
-
-constexpr int FeedbackMaxCorners = 8;
-constexpr int FeedbackMaxPolygons = 6000;
-constexpr int FeedbackFloats = 240000;
-
-struct FeedbackPolygon
-{
-    int count;
-    FeedbackCorner corners[FeedbackMaxCorners];
-};
-
-inline FeedbackPolygon feedbackPolygons[FeedbackMaxPolygons];
-inline GLfloat feedbackBuffer[FeedbackFloats];
+GLfloat feedbackBuffer[FeedbackFloats];
+GLint savedViewport[4];
+GLint savedMatrixMode;
+GLboolean savedCulling;
 
 // Rows of the rotation from object to eye coordinates, per view.
 constexpr double FeedbackRotations[4][3][3] = {
@@ -43,19 +25,73 @@ constexpr double FeedbackRotations[4][3][3] = {
     {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
 };
 
+} // namespace
+
+// The window's size as a reshape gives it, and the state the frame driver leaves between frames.
+void startFrame()
+{
+    onReshape(FrameWidth, FrameHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+// What every drawing pass must leave as it found it: the state startFrame enters.
+void expectFrameState()
+{
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+// A frame cleared to one grey, in the overlay's pixel mode.
+void startPixelFrame(float grey)
+{
+    startFrame();
+    glClearColor(grey, grey, grey, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    begin2D();
+}
+
+// The whole frame as RGB bytes, rows from the bottom of the window, without padding.
+void captureFrame(unsigned char* frame)
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, FrameWidth, FrameHeight, GL_RGB, GL_UNSIGNED_BYTE, frame);
+}
+
+// The pixel at overlay position (x, y), y counted from the top.
+const unsigned char* pixelAt(const unsigned char* frame, int x, int y)
+{
+    return frame + ((FrameHeight - 1 - y) * FrameWidth + x) * 3;
+}
+
+void DetailRestoringTest::SetUp()
+{
+    resetGame();
+}
+
+void DetailRestoringTest::TearDown()
+{
+    detailLevel = BuildConfigs[0].detail;
+}
+
 // Viewport, projection and model-view for a view: the identity projection and a model-view that
 // scales by `scale` (keep the object inside -1..1) and turns the object as the view says. popView
 // restores what pushView changed.
-inline GLint savedViewport[4];
-inline GLint savedMatrixMode;
-inline GLboolean savedCulling;
-
-inline void pushView(FeedbackView view, double scale, bool cull)
+void pushView(FeedbackView view, double scale, bool cull)
 {
     glGetIntegerv(GL_VIEWPORT, savedViewport);
     glGetIntegerv(GL_MATRIX_MODE, &savedMatrixMode);
     savedCulling = glIsEnabled(GL_CULL_FACE);
-    glViewport(0, 0, 800, 600);
+    glViewport(0, 0, FrameWidth, FrameHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -81,7 +117,7 @@ inline void pushView(FeedbackView view, double scale, bool cull)
     }
 }
 
-inline void popView()
+void popView()
 {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -102,7 +138,7 @@ inline void popView()
 // Draws through draw() in feedback mode and returns the number of polygons captured. Mesa's
 // llvmpipe (22.3) drops from feedback the GL_QUADS that follow GL_TRIANGLES inside one display
 // list, although it draws them; count such lists with that in mind.
-inline int captureFeedback(FeedbackView view, double scale, bool cull, void (*draw)())
+int captureFeedback(FeedbackView view, double scale, bool cull, void (*draw)())
 {
     const double(&rotation)[3][3] = FeedbackRotations[view];
     pushView(view, scale, cull);
@@ -143,7 +179,8 @@ inline int captureFeedback(FeedbackView view, double scale, bool cull, void (*dr
                 continue;
             }
             const GLfloat* v = feedbackBuffer + i;
-            const double eye[3] = {v[0] * 2.0 / 800.0 - 1.0, v[1] * 2.0 / 600.0 - 1.0, 2.0 * v[2] - 1.0};
+            const double eye[3] = {v[0] * 2.0 / FrameWidth - 1.0, v[1] * 2.0 / FrameHeight - 1.0,
+                                   2.0 * v[2] - 1.0};
             double object[3] = {};
             for (int axis = 0; axis < 3; axis++)
             {
@@ -161,7 +198,7 @@ inline int captureFeedback(FeedbackView view, double scale, bool cull, void (*dr
 
 // Twice the signed area of the polygon's first triangle, as a normal: it points towards the side
 // from which the corners run counter-clockwise.
-inline void windingNormal(const FeedbackPolygon& polygon, double normal[3])
+void windingNormal(const FeedbackPolygon& polygon, double normal[3])
 {
     const FeedbackCorner& a = polygon.corners[0];
     const FeedbackCorner& b = polygon.corners[1];

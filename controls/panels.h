@@ -16,5 +16,6 @@ constexpr int PanelSlidePerStep = 3; // pixels per simulation step
 extern Panel helpPanel;
 extern Panel rulesPanel;
 
+void resetPanels();
 void togglePanel(Panel& panel);
 void animatePanel(Panel& panel);
