@@ -324,36 +324,62 @@ void drawAimingLines()
 // The layers in the order they must overlap: the cloth, the shadows on it, the cushions and
 // pockets over the shadows, then everything standing on the table. The look-at is pushed so that
 // the model-view matrix is the identity again when the overlay takes over.
-void drawScene()
+void drawSceneLayers(int layers)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     applyCamera();
     placeLights();
-    drawTableList(TableListCloth);
-    if (detailLevel == DetailLevel::Low)
+    if (layers & LayerCloth)
+    {
+        drawTableList(TableListCloth);
+    }
+    if ((layers & LayerShadows) && detailLevel == DetailLevel::Low)
     {
         drawShadowDisks();
     }
-    else
+    else if (layers & LayerShadows)
     {
         drawShadowQuads();
     }
-    drawTableList(TableListCushions);
-    drawPocketMarker();
-    drawBalls();
-    if (gamePhase == PhasePlacing)
+    if (layers & LayerCushions)
+    {
+        drawTableList(TableListCushions);
+    }
+    if (layers & LayerMarker)
+    {
+        drawPocketMarker();
+    }
+    if (layers & LayerBalls)
+    {
+        drawBalls();
+    }
+    if ((layers & LayerHand) && gamePhase == PhasePlacing)
     {
         drawBallInHand();
     }
-    if (showVelocities && gamePhase == PhaseRolling)
+    if ((layers & LayerVelocities) && showVelocities && gamePhase == PhaseRolling)
     {
         drawVelocityLines();
     }
-    drawCueStick();
-    if (gamePhase == PhaseAiming && showAimHelp)
+    if (layers & LayerStick)
+    {
+        drawCueStick();
+    }
+    if ((layers & LayerAimLines) && gamePhase == PhaseAiming && showAimHelp)
     {
         drawAimingLines();
     }
+    // The cloth leaves texturing on for the shadows and the balls switch it off; without the balls
+    // the frame must still end with it off.
+    if (!(layers & LayerBalls))
+    {
+        glDisable(GL_TEXTURE_2D);
+    }
     glPopMatrix();
+}
+
+void drawScene()
+{
+    drawSceneLayers(LayerAll);
 }
