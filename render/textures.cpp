@@ -1,7 +1,6 @@
 #include "render/textures.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 
@@ -33,8 +32,11 @@ static_assert(sizeof(FiltersByDetail) / sizeof(FiltersByDetail[0]) == (int)Detai
 // image is stored as RGBA: a grey value g as (g, g, g, 255), a colour with alpha 255. Both sample to
 // the same values (luminance is replicated into red, green and blue, and a missing alpha reads as
 // one), and the box filter of the mipmaps works on each channel alone, so every level and every
-// drawn pixel stays the same.
+// drawn pixel stays the same. The levels are halved here, with GLU's filter but without its
+// general-purpose conversions, which took most of the start-up's texture time; each level goes up
+// as soon as it is made, alternating between the two buffers.
 unsigned char rgbaImage[ClothSize * ClothSize * 4];
+unsigned char halfImage[ClothSize / 2 * ClothSize / 2 * 4];
 static_assert(ClothSize >= BallImageSize && ClothSize >= ShadowSize);
 
 void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
@@ -48,7 +50,23 @@ void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
         target[2] = source[channels == 1 ? 0 : 2];
         target[3] = 255;
     }
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgbaImage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    unsigned char* level = rgbaImage;
+    unsigned char* next = halfImage;
+    for (int k = 0; size >= 1; k++)
+    {
+        glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        if (size == 1)
+        {
+            break;
+        }
+        halveImage(level, size, 4, next);
+        unsigned char* made = next;
+        next = level;
+        level = made;
+        size /= 2;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 void bindWithFilters(int slot, GLint minFilter, GLint magFilter, GLint wrap)
