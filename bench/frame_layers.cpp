@@ -10,10 +10,11 @@
 //
 // The machine is shared, so the times move with the other tenants. Instruction counts do not: with
 // LP_NUM_THREADS=0 llvmpipe rasterises on the calling thread, and callgrind, collecting only inside
-// drawStepFrames and dumping after each call, gives each step's count in its own file:
+// drawStepFrames, writes each step's count into its own file (bench/layer_counts.sh):
 //   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*drawStepFrames*'
-//   --dump-after='*drawStepFrames*' build/bench/frame-layers 3 1 0
+//   build/bench/frame-layers 2 1 0
 #include <GL/freeglut.h>
+#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
             const double wall = seconds(CLOCK_MONOTONIC);
             const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
             drawStepFrames(step, frames);
+            CALLGRIND_DUMP_STATS_AT(step.name);
             const double wallPerFrame = (seconds(CLOCK_MONOTONIC) - wall) * 1000.0 / frames;
             const double cpuPerFrame = (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1000.0 / frames;
             printf("  %-24s %7.2f (%6.2f)\n", step.name, wallPerFrame, cpuPerFrame);

@@ -20,7 +20,7 @@ for view in "${views[@]}"; do
     (
         cd "$work" && mkdir "v$view" && cd "v$view" &&
             LP_NUM_THREADS=0 "$tests/with_xvfb.sh" --size 800x600x24 valgrind --tool=callgrind \
-                --toggle-collect='*drawStepFrames*' --dump-after='*drawStepFrames*' \
+                --toggle-collect='*drawStepFrames*' \
                 "$build/bench/frame-layers" $frames "$detail" "$view" >out.txt 2>&1
     ) &
     # Two at a time: the machine has two cores.
@@ -29,10 +29,10 @@ done
 wait
 for view in "${views[@]}"; do
     dir=$work/v$view
-    grep -E '^(top|near|far|orbit)' "$dir/out.txt"
-    steps=$(grep -E '^  ' "$dir/out.txt" | awk '{ $NF = ""; $(NF-1) = ""; print }' | sed 's/ *$//')
-    counts=$(for f in $(ls "$dir"/callgrind.out.*.* | sort -t. -k4 -n); do
-        awk '/^totals:/ { print $2 }' "$f"
+    grep -oE '(top|near|far|orbit) (aiming|rolling)$' "$dir/out.txt"
+    steps=$(grep -E '^  ' "$dir/out.txt" | sed -E 's/ +[0-9.]+ +\( *[0-9.]+\)$//; s/^ +//')
+    counts=$(for f in $(cd "$dir" && ls callgrind.out.*.* | sort -t. -k4 -n); do
+        awk '/^(summary|totals):/ { print $2; exit }' "$dir/$f"
     done)
     paste <(echo "$steps") <(echo "$counts") | awk -F'\t' -v frames=$frames '
         { m = $2 / frames / 1e6; printf "  %-24s %8.2f M  %+8.2f M\n", $1, m, (NR == 1 ? m : m - prev); prev = m }'
