@@ -64,6 +64,10 @@ constexpr double AimLineLength = 3.0;      // metres
 constexpr double VelocityLookAhead = 0.5;  // seconds of travel a velocity line shows
 constexpr double LeastDrawnSpeed = 0.0001; // m/s
 constexpr int ShadowDiskSlices = 16;
+constexpr int ViewFaceCount = 6;
+// Every corner of the ball mesh lies on the sphere of the ball's radius; the margin covers the
+// rounding of the driver's single-precision transform.
+constexpr double CullRadius = 1.01 * BallRadius; // metres
 
 constexpr PackedColor ShadowWhite = 0x00FFFFFF;
 constexpr PackedColor LowShadowGreen = 0x003010;
@@ -166,17 +170,76 @@ void drawPocketMarker()
     glPopMatrix();
 }
 
+// The six faces of the view volume in world coordinates, from the rows of projection times
+// model-view (the camera's): a point is inside where a x + b y + c z + d >= 0 for every face. Each
+// row is scaled to a unit normal, so that the value is a distance in metres.
+void findViewFaces(double faces[ViewFaceCount][4])
+{
+    double modelView[16] = {};
+    double projection[16] = {};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double clip[16] = {};
+    for (int column = 0; column < 4; column++)
+    {
+        for (int row = 0; row < 4; row++)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; k++)
+            {
+                sum += projection[4 * k + row] * modelView[4 * column + k];
+            }
+            clip[4 * column + row] = sum;
+        }
+    }
+    // Inside means -w <= x, y, z <= w: w + x, w - x, w + y, ... each at least 0.
+    for (int face = 0; face < ViewFaceCount; face++)
+    {
+        const int axis = face / 2;
+        const double sign = face % 2 == 0 ? 1.0 : -1.0;
+        for (int k = 0; k < 4; k++)
+        {
+            faces[face][k] = clip[4 * k + 3] + sign * clip[4 * k + axis];
+        }
+        const double length = std::sqrt(faces[face][0] * faces[face][0] + faces[face][1] * faces[face][1] +
+                                        faces[face][2] * faces[face][2]);
+        for (int k = 0; k < 4; k++)
+        {
+            faces[face][k] /= length;
+        }
+    }
+}
+
+// 1 when a ball at this centre lies wholly beyond one face of the view volume: every triangle of
+// its mesh would be clipped away, so it can be left out without changing a pixel.
+int outsideView(const double faces[ViewFaceCount][4], double x, double y, double z)
+{
+    for (int face = 0; face < ViewFaceCount; face++)
+    {
+        const double* f = faces[face];
+        if (f[0] * x + f[1] * y + f[2] * z + f[3] < -CullRadius)
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The cue ball goes first and untextured (its slot holds the shadow); the others wear their
 // numbers. A sinking ball drops by up to two radii and darkens with the square of its remaining
-// height, so it vanishes into the pocket's black.
+// height, so it vanishes into the pocket's black. In the chase views and the orbit many balls lie
+// behind the camera or beside the picture; each costs its whole mesh in the driver's vertex stage
+// even though clipping then discards all of it, so those are not sent.
 void drawBalls()
 {
+    double faces[ViewFaceCount][4] = {};
+    findViewFaces(faces);
     glDisable(GL_TEXTURE_2D);
     setSpecular(1.0f, 128);
     for (int n = 0; n < BallCount; n++)
     {
         const Ball& ball = balls[n];
-        if (ball.onTable)
+        if (ball.onTable && !outsideView(faces, ball.x, ball.y, 2.0 * BallRadius * ball.fallProgress))
         {
             glPushMatrix();
             glBindTexture(GL_TEXTURE_2D, textures[n]);
@@ -324,36 +387,62 @@ void drawAimingLines()
 // The layers in the order they must overlap: the cloth, the shadows on it, the cushions and
 // pockets over the shadows, then everything standing on the table. The look-at is pushed so that
 // the model-view matrix is the identity again when the overlay takes over.
-void drawScene()
+void drawSceneLayers(int layers)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     applyCamera();
     placeLights();
-    drawTableList(TableListCloth);
-    if (detailLevel == DetailLevel::Low)
+    if (layers & LayerCloth)
+    {
+        drawTableList(TableListCloth);
+    }
+    if ((layers & LayerShadows) && detailLevel == DetailLevel::Low)
     {
         drawShadowDisks();
     }
-    else
+    else if (layers & LayerShadows)
     {
         drawShadowQuads();
     }
-    drawTableList(TableListCushions);
-    drawPocketMarker();
-    drawBalls();
-    if (gamePhase == PhasePlacing)
+    if (layers & LayerCushions)
+    {
+        drawTableList(TableListCushions);
+    }
+    if (layers & LayerMarker)
+    {
+        drawPocketMarker();
+    }
+    if (layers & LayerBalls)
+    {
+        drawBalls();
+    }
+    if ((layers & LayerHand) && gamePhase == PhasePlacing)
     {
         drawBallInHand();
     }
-    if (showVelocities && gamePhase == PhaseRolling)
+    if ((layers & LayerVelocities) && showVelocities && gamePhase == PhaseRolling)
     {
         drawVelocityLines();
     }
-    drawCueStick();
-    if (gamePhase == PhaseAiming && showAimHelp)
+    if (layers & LayerStick)
+    {
+        drawCueStick();
+    }
+    if ((layers & LayerAimLines) && gamePhase == PhaseAiming && showAimHelp)
     {
         drawAimingLines();
     }
+    // The cloth leaves texturing on for the shadows and the balls switch it off; without the balls
+    // the frame must still end with it off.
+    if (!(layers & LayerBalls))
+    {
+        glDisable(GL_TEXTURE_2D);
+    }
     glPopMatrix();
+}
+
+void drawScene()
+{
+    drawSceneLayers(LayerAll);
 }

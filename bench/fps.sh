@@ -373,6 +373,7 @@ phases() {
             printf "window_and_context %.1f\n", opened - opening
             printf "init_before_main_loop %.1f\n", enter["glutMainLoop"] - opened
             printf "  of_which_mipmaps %.1f\n", total["gluBuild2DMipmaps"]
+            printf "  of_which_texture_uploads %.1f\n", total["glTexImage2D"]
             printf "  of_which_display_lists %.1f\n", total["display_lists"]
             printf "main_loop_to_first_clear %.1f\n", enter["glClear"] - enter["glutMainLoop"]
             printf "first_frame_calls %.1f\n", enter["glFlush"] - enter["glClear"]

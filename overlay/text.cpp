@@ -103,17 +103,19 @@ void drawTextCentred(int x, int y, void* font, const char* text)
 }
 
 // Cell n of the atlas lies in column n mod 4 and row n div 4; texture row v maps to the icon's top
-// edge. Must be called inside glBegin(GL_QUADS) with the atlas bound.
+// edge. Must be called inside glBegin(GL_QUADS) with the atlas bound. The corners carry a z of 0
+// like the ball shadows' corners: with the same vertex layout llvmpipe reuses the vertex stage it
+// compiled for the shadows instead of compiling one more before the first frame.
 void drawBallIcon(int x, int y, int number)
 {
     const double u = BallIconCell * (number % BallIconColumns);
     const double v = BallIconCell * (number / BallIconColumns);
     glTexCoord2d(u, v);
-    glVertex2i(x, y);
+    glVertex3i(x, y, 0);
     glTexCoord2d(u, v + BallIconCell);
-    glVertex2i(x, y + BallIconSize);
+    glVertex3i(x, y + BallIconSize, 0);
     glTexCoord2d(u + BallIconCell, v + BallIconCell);
-    glVertex2i(x + BallIconSize, y + BallIconSize);
+    glVertex3i(x + BallIconSize, y + BallIconSize, 0);
     glTexCoord2d(u + BallIconCell, v);
-    glVertex2i(x + BallIconSize, y);
+    glVertex3i(x + BallIconSize, y, 0);
 }

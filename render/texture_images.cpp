@@ -219,16 +219,25 @@ void makeBallImage(int ball)
 
 void halveBallImage()
 {
-    for (int y = 0; y < BallImageSizeLow; y++)
+    halveImage(ballImage, BallImageSize, 3, ballImageLow);
+}
+
+// Each target pixel is the rounded mean of a 2 x 2 block, channel by channel: the box filter with
+// which GLU builds mipmaps, so levels made here equal the ones it would make.
+void halveImage(const unsigned char* source, int size, int channels, unsigned char* target)
+{
+    const int half = size / 2;
+    for (int y = 0; y < half; y++)
     {
-        for (int x = 0; x < BallImageSizeLow; x++)
+        for (int x = 0; x < half; x++)
         {
-            const unsigned char* top = ballImage + (2 * y * BallImageSize + 2 * x) * 3;
-            const unsigned char* bottom = top + BallImageSize * 3;
-            unsigned char* out = ballImageLow + (y * BallImageSizeLow + x) * 3;
-            for (int channel = 0; channel < 3; channel++)
+            const unsigned char* top = source + (2 * y * size + 2 * x) * channels;
+            const unsigned char* bottom = top + size * channels;
+            unsigned char* out = target + (y * half + x) * channels;
+            for (int channel = 0; channel < channels; channel++)
             {
-                const int sum = top[channel] + top[3 + channel] + bottom[channel] + bottom[3 + channel];
+                const int sum =
+                    top[channel] + top[channels + channel] + bottom[channel] + bottom[channels + channel];
                 out[channel] = (unsigned char)((sum + 2) >> 2);
             }
         }

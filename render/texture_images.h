@@ -34,4 +34,6 @@ void makeShadowImage();
 void makeClothImage();
 void makeBallImage(int ball);
 void halveBallImage();
+// A square image of size x size pixels and 1 to 4 channels into one of half the side.
+void halveImage(const unsigned char* source, int size, int channels, unsigned char* target);
 void makeOverviewImage();

@@ -1,7 +1,6 @@
 #include "render/textures.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 
@@ -28,6 +27,48 @@ constexpr TextureFilters FiltersByDetail[] = {
 };
 static_assert(sizeof(FiltersByDetail) / sizeof(FiltersByDetail[0]) == DetailLevelCount);
 
+// llvmpipe samples four-byte texels along its fast path but one- and three-byte texels through a
+// slower conversion, which made the full-screen cloth cost a quarter more than it need. So every
+// image is stored as RGBA: a grey value g as (g, g, g, 255), a colour with alpha 255. Both sample to
+// the same values (luminance is replicated into red, green and blue, and a missing alpha reads as
+// one), and the box filter of the mipmaps works on each channel alone, so every level and every
+// drawn pixel stays the same. The levels are halved here, with GLU's filter but without its
+// general-purpose conversions, which took most of the start-up's texture time; each level goes up
+// as soon as it is made, alternating between the two buffers.
+unsigned char rgbaImage[ClothSize * ClothSize * 4];
+unsigned char halfImage[ClothSize / 2 * ClothSize / 2 * 4];
+static_assert(ClothSize >= BallImageSize && ClothSize >= ShadowSize);
+
+void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
+{
+    for (int i = 0; i < size * size; i++)
+    {
+        const unsigned char* source = pixels + i * channels;
+        unsigned char* target = rgbaImage + i * 4;
+        target[0] = source[0];
+        target[1] = source[channels == 1 ? 0 : 1];
+        target[2] = source[channels == 1 ? 0 : 2];
+        target[3] = 255;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    unsigned char* level = rgbaImage;
+    unsigned char* next = halfImage;
+    for (int k = 0; size >= 1; k++)
+    {
+        glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        if (size == 1)
+        {
+            break;
+        }
+        halveImage(level, size, 4, next);
+        unsigned char* made = next;
+        next = level;
+        level = made;
+        size /= 2;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 void bindWithFilters(int slot, GLint minFilter, GLint magFilter, GLint wrap)
 {
     glBindTexture(GL_TEXTURE_2D, textures[slot]);
@@ -48,12 +89,12 @@ void buildTextures()
     printf(" Shadow");
     makeShadowImage();
     bindWithFilters(TexShadow, filters.shadowAndBalls, GL_LINEAR, GL_CLAMP_TO_EDGE);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 1, ShadowSize, ShadowSize, GL_LUMINANCE, GL_UNSIGNED_BYTE, shadowImage);
+    buildMipmapsAsRgba(shadowImage, ShadowSize, 1);
 
     printf(" Green");
     makeClothImage();
     bindWithFilters(TexGreen, filters.cloth, GL_LINEAR, GL_REPEAT);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 1, ClothSize, ClothSize, GL_LUMINANCE, GL_UNSIGNED_BYTE, clothImage);
+    buildMipmapsAsRgba(clothImage, ClothSize, 1);
 
     printf(" Balls [");
     decodeBallGlyphs();
@@ -65,13 +106,11 @@ void buildTextures()
         if (detailLevel == DetailLevel::Low)
         {
             halveBallImage();
-            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, BallImageSizeLow, BallImageSizeLow, GL_RGB, GL_UNSIGNED_BYTE,
-                              ballImageLow);
+            buildMipmapsAsRgba(ballImageLow, BallImageSizeLow, 3);
         }
         else
         {
-            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, BallImageSize, BallImageSize, GL_RGB, GL_UNSIGNED_BYTE,
-                              ballImage);
+            buildMipmapsAsRgba(ballImage, BallImageSize, 3);
         }
     }
     printf(" ]");

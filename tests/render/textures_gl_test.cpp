@@ -1,9 +1,11 @@
 #include "render/textures.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/build_config.h"
 #include "render/colors.h"
@@ -306,5 +308,61 @@ TEST_F(Textures, OverviewAtlasHoldsOneRoundIconPerBall)
     for (int ball = 0; ball < 16; ball++)
     {
         EXPECT_EQ(pixels[(32 * (ball / 4) * 128 + 32 * (ball % 4)) * 4 + 3], 0) << ball;
+    }
+}
+
+// Every mipmap level equals the one GLU builds from the same image: the grey images hold
+// (g, g, g, 255) where GLU's luminance level holds g, the ball (r, g, b, 255) where GLU's holds
+// (r, g, b). The last ball made is the one whose image
+// is still in the buffer, at both ball sizes.
+TEST_F(Textures, MipmapLevelsEqualTheOnesGluBuilds)
+{
+    static unsigned char built[256 * 256 * 4];
+    static unsigned char expected[256 * 256 * 3];
+    struct Case
+    {
+        DetailLevel detail;
+        int slot;
+        const unsigned char* image; // the generated level 0
+        int size;
+        GLenum format;
+    };
+    const Case cases[] = {
+        {DetailLevel::Medium, TexShadow, shadowImage, ShadowSize, GL_LUMINANCE},
+        {DetailLevel::Medium, TexGreen, clothImage, ClothSize, GL_LUMINANCE},
+        {DetailLevel::Medium, TexBall + 14, ballImage, BallImageSize, GL_RGB},
+        {DetailLevel::Low, TexBall + 14, ballImageLow, BallImageSizeLow, GL_RGB},
+    };
+    for (const Case& c : cases)
+    {
+        build(c.detail);
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, c.format == GL_RGB ? 3 : 1, c.size, c.size, c.format,
+                          GL_UNSIGNED_BYTE, c.image);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        int levels = 0;
+        for (int level = 0, size = c.size; size >= 1; level++, size /= 2)
+        {
+            glBindTexture(GL_TEXTURE_2D, textures[c.slot]);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, built);
+            glBindTexture(GL_TEXTURE_2D, reference);
+            glGetTexImage(GL_TEXTURE_2D, level, c.format, GL_UNSIGNED_BYTE, expected);
+            const int channels = c.format == GL_RGB ? 3 : 1;
+            int differing = 0;
+            for (int i = 0; i < size * size; i++)
+            {
+                const unsigned char* e = expected + i * channels;
+                const unsigned char* b = built + i * 4;
+                const int green = channels == 1 ? 0 : 1;
+                const int blue = channels == 1 ? 0 : 2;
+                differing += b[0] != e[0] || b[1] != e[green] || b[2] != e[blue] || b[3] != 255;
+            }
+            ASSERT_EQ(differing, 0) << "slot " << c.slot << " level " << level;
+            levels++;
+        }
+        EXPECT_EQ(levelWidth(c.slot, levels - 1), 1) << c.slot;
+        glDeleteTextures(1, &reference);
     }
 }

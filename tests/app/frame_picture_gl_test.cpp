@@ -1,0 +1,354 @@
+// Whole frames, scene and overlay, drawn from fixed game states in every view, phase and panel at
+// all three detail levels, compared pixel for pixel with the pictures this renderer drew when they
+// were recorded. A change in how a frame is produced (state order, texture storage, display lists)
+// must leave every one of them the same.
+//
+// The pictures are kept as 64-bit hashes of their RGB bytes; the full images would not fit the
+// repository. A picture that differs is written as a PPM file into the build tree, and with
+// CUESIM_PICTURE_DIR set every picture is written there and the table below is printed anew, so the
+// recorded images can be made again from the commit that recorded them and compared side by side.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/build_config.h"
+#include "app/camera.h"
+#include "app/frame_clock.h"
+#include "app/held_keys.h"
+#include "app/scene.h"
+#include "app/startup.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "match/shot.h"
+#include "overlay/panels.h"
+#include "overlay/screens.h"
+#include "physics/simulation.h"
+#include "physics/world.h"
+#include "render/ball_mesh.h"
+#include "render/gl_state.h"
+#include "render/table_model.h"
+#include "render/textures.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr unsigned TextureSeed = 322395885;
+constexpr unsigned RackSeed = 7;
+constexpr int LevelCount = 3;
+
+// The pictures were recorded with this driver; another Mesa or LLVM rasterises differently.
+constexpr const char* ReferenceRenderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+constexpr const char* ReferenceVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
+
+unsigned char frame[Width * Height * 3];
+
+enum Shot
+{
+    ShotAimTop,
+    ShotAimNear,
+    ShotAimFar,
+    ShotAimOrbit,
+    ShotAimAuto,
+    ShotRollTop,
+    ShotRollNear,
+    ShotRollFar,
+    ShotRollOrbit,
+    ShotRollAuto,
+    ShotHandValidTop,
+    ShotHandInvalidNear,
+    ShotHelp,
+    ShotRules,
+    ShotBothPanels,
+    ShotGameOver,
+    ShotCount,
+};
+
+struct Picture
+{
+    const char* name;
+    uint64_t hash[LevelCount]; // Low, Medium, High
+};
+
+// Recorded with CUESIM_PICTURE_DIR set, which prints these rows.
+constexpr Picture Pictures[ShotCount] = {
+    {"aim-top", {0x803bd22ebd9a69a5ull, 0xd1a9beb9ffa38d61ull, 0xfd2714236ed7c28full}},
+    {"aim-near", {0x15edc171fe38daddull, 0xccea9690f83fe312ull, 0xae817b8bddcebfc1ull}},
+    {"aim-far", {0xb462c672abc4c8deull, 0x9b8d359cb3319817ull, 0xc8c427330655e4e5ull}},
+    {"aim-orbit", {0x5fb2af5392084b60ull, 0x9503039766a43f00ull, 0x907fc3744c1f3dfbull}},
+    {"aim-auto", {0xb462c672abc4c8deull, 0x9b8d359cb3319817ull, 0xc8c427330655e4e5ull}},
+    {"roll-top", {0xadd5eee66f0d8cc6ull, 0x101bd93e0ee0bfc5ull, 0xcddffabc0318e6c3ull}},
+    {"roll-near", {0x15485e37ad3e7dc2ull, 0x2ae9bafce78f6555ull, 0x5978670c52e45f18ull}},
+    {"roll-far", {0x49e5244e2745a963ull, 0xc51c58aeeb23d973ull, 0xfa1b45b275bc0a41ull}},
+    {"roll-orbit", {0x0f286884b52f4e40ull, 0x79161457e55cb196ull, 0x72ffc3c16d0f6421ull}},
+    {"roll-auto", {0xadd5eee66f0d8cc6ull, 0x101bd93e0ee0bfc5ull, 0xcddffabc0318e6c3ull}},
+    {"hand-valid-top", {0x79cf6d4d81d6032cull, 0x0673d6893dbf412bull, 0xbfba31a98bc0283dull}},
+    {"hand-invalid-near", {0xa2687e85c96a69c7ull, 0xe81ea1a2d29b665full, 0x95d185b8293b8721ull}},
+    {"help", {0xc523e586b070f68bull, 0x6a6fb43d8d075eeeull, 0x8f77a2e970836a78ull}},
+    {"rules", {0x6dec08f4d5f99800ull, 0x4f5804836e63dd37ull, 0x14d47db4d3df0610ull}},
+    {"both-panels", {0xd4e697ff2747d855ull, 0xe5c513e5383812e5ull, 0x69224c119b28ffcbull}},
+    {"game-over", {0xad67ef61d8878513ull, 0xc0bba261abe4e045ull, 0x9c14378564b8c580ull}},
+};
+static_assert(sizeof Pictures / sizeof Pictures[0] == ShotCount);
+
+constexpr const char* LevelNames[LevelCount] = {"low", "medium", "high"};
+
+uint64_t hashBytes(const unsigned char* bytes, int count)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < count; i++)
+    {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Rows from the bottom as GL returns them; PPM wants them from the top.
+void writePpm(const char* path)
+{
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr)
+    {
+        return;
+    }
+    fprintf(file, "P6\n%d %d\n255\n", Width, Height);
+    for (int row = Height - 1; row >= 0; row--)
+    {
+        fwrite(frame + row * Width * 3, 1, Width * 3, file);
+    }
+    fclose(file);
+}
+
+// The resources of one program's detail level, built in the order of the start-up.
+void buildResources(DetailLevel level)
+{
+    detailLevel = level;
+    initGraphics();
+    buildBallList();
+    srand(TextureSeed);
+    buildTextures();
+    buildTableLists();
+}
+
+// The camera standing exactly where the selected view wants it, as after a finished glide.
+void settleCamera(int view)
+{
+    viewMode = view;
+    computeCameraTarget();
+    cameraCurrent = cameraTarget;
+    cameraDrawn = cameraTarget;
+    updateDrawnPose();
+}
+
+// A fresh rack with a fixed seed, aiming turned a little off the nearest ball with some power
+// charged and the aiming lines on, while the welcome lines fade.
+void setUpAiming(double turn)
+{
+    resetGame();
+    clockNow = 0.0;
+    initOverlay();
+    srand(RackSeed);
+    newGame();
+    aimAngle += turn;
+    shotPower = 3.0;
+    showAimHelp = 1;
+    clockNow = 4.5;
+}
+
+// The rack 0.9 s after a 5 m/s break: balls spreading with velocity lines, one ball halfway into a
+// pocket, the stick fading out.
+void setUpRolling()
+{
+    setUpAiming(0.5);
+    shotPower = 5.0;
+    shoot();
+    stepLength = 0.004;
+    for (int step = 0; step < 225; step++)
+    {
+        simulationStep();
+    }
+    showVelocities = 1;
+    balls[13].falling = 1;
+    balls[13].fallProgress = 0.5;
+    clockNow = shotTime + 0.4;
+}
+
+// Ball in hand after a foul: groups decided, a target pocket for the eight, the foul message.
+void setUpPlacing(int valid)
+{
+    resetGame();
+    initOverlay();
+    spreadBalls();
+    respotCueBall();
+    groupBall = 3;
+    targetPocket[currentPlayer] = 5;
+    clockNow = 20.0;
+    setMessage(MsgCueBallPocketed);
+    clockNow = 20.5;
+    if (!valid)
+    {
+        balls[0].x = 1.35;
+        balls[0].y = 0.62;
+        checkPlacement();
+    }
+}
+
+void setUpShot(int shot)
+{
+    switch (shot)
+    {
+    case ShotAimTop:
+    case ShotAimNear:
+    case ShotAimFar:
+    case ShotAimOrbit:
+    case ShotAimAuto:
+    {
+        constexpr int views[] = {ViewTop, ViewNear, ViewFar, ViewOrbit, ViewAuto};
+        setUpAiming(7.0);
+        settleCamera(views[shot - ShotAimTop]);
+        break;
+    }
+    case ShotRollTop:
+    case ShotRollNear:
+    case ShotRollFar:
+    case ShotRollOrbit:
+    case ShotRollAuto:
+    {
+        constexpr int views[] = {ViewTop, ViewNear, ViewFar, ViewOrbit, ViewAuto};
+        setUpRolling();
+        settleCamera(views[shot - ShotRollTop]);
+        break;
+    }
+    case ShotHandValidTop:
+        setUpPlacing(1);
+        settleCamera(ViewTop);
+        break;
+    case ShotHandInvalidNear:
+        setUpPlacing(0);
+        settleCamera(ViewNear);
+        break;
+    case ShotHelp:
+        setUpAiming(7.0);
+        togglePanel(helpPanel);
+        helpPanel.offset = helpPanel.target;
+        settleCamera(ViewAuto);
+        break;
+    case ShotRules:
+        setUpAiming(-3.0);
+        ruleFlags ^= RuleFreePlay | RuleThreeFouls;
+        togglePanel(rulesPanel);
+        rulesPanel.offset = rulesPanel.target;
+        settleCamera(ViewNear);
+        break;
+    case ShotBothPanels:
+        setUpRolling();
+        helpPanel.offset = helpPanel.width / 3;
+        togglePanel(rulesPanel);
+        rulesPanel.offset = rulesPanel.width / 2;
+        settleCamera(ViewFar);
+        break;
+    case ShotGameOver:
+        setUpRolling();
+        gamePhase = PhaseGameOver;
+        groupBall = 9;
+        currentPlayer = 1;
+        setMessage(MsgWon);
+        clockNow += 4.2;
+        settleCamera(ViewAuto);
+        break;
+    }
+}
+
+// Two frames as the game draws them, from the state a frame starts with; the second is kept, so
+// whatever one frame leaves behind for the next is part of the picture.
+void drawTwoFrames()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    onReshape(Width, Height);
+    for (int i = 0; i < 2; i++)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        drawScene();
+        overlayPass();
+    }
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
+}
+
+class FramePicture : public testing::Test
+{
+  protected:
+    static void TearDownTestSuite()
+    {
+        buildResources(BuildConfigs[0].detail);
+    }
+
+    void SetUp() override
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+};
+
+} // namespace
+
+// Every view while aiming and rolling, ball in hand on a valid and an invalid spot, each panel and
+// both at once, a decided game; at Low, Medium and High detail.
+TEST_F(FramePicture, EveryPictureMatchesTheRecordedOne)
+{
+    const char* renderer = (const char*)glGetString(GL_RENDERER);
+    const char* version = (const char*)glGetString(GL_VERSION);
+    if (strcmp(renderer, ReferenceRenderer) != 0 || strcmp(version, ReferenceVersion) != 0)
+    {
+        GTEST_SKIP() << "the pictures were recorded with " << ReferenceRenderer << ", " << ReferenceVersion
+                     << "; this is " << renderer << ", " << version;
+    }
+    const char* dumpDir = getenv("CUESIM_PICTURE_DIR");
+    uint64_t drawn[ShotCount][LevelCount] = {};
+    for (int level = 0; level < LevelCount; level++)
+    {
+        buildResources((DetailLevel)level);
+        for (int shot = 0; shot < ShotCount; shot++)
+        {
+            SetUp();
+            setUpShot(shot);
+            drawTwoFrames();
+            drawn[shot][level] = hashBytes(frame, sizeof frame);
+            char path[512];
+            if (dumpDir != nullptr)
+            {
+                snprintf(path, sizeof path, "%s/%s-%s.ppm", dumpDir, Pictures[shot].name, LevelNames[level]);
+                writePpm(path);
+            }
+            if (drawn[shot][level] != Pictures[shot].hash[level])
+            {
+                snprintf(path, sizeof path, "%s/%s-%s.ppm", CUESIM_FAILED_PICTURE_DIR, Pictures[shot].name,
+                         LevelNames[level]);
+                writePpm(path);
+                ADD_FAILURE() << Pictures[shot].name << " at " << LevelNames[level] << " detail differs from the "
+                              << "recorded picture; the frame drawn now is " << path;
+            }
+        }
+    }
+    if (dumpDir != nullptr)
+    {
+        for (int shot = 0; shot < ShotCount; shot++)
+        {
+            printf("    {\"%s\", {0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull}},\n",
+                   Pictures[shot].name, drawn[shot][0], drawn[shot][1], drawn[shot][2]);
+        }
+    }
+}
