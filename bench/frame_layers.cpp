@@ -20,27 +20,27 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/build_config.h"
-#include "app/camera.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
 #include "app/scene.h"
 #include "app/startup.h"
+#include "base/build_config.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "overlay/screens.h"
 #include "overlay/text.h"
-#include "physics/simulation.h"
 #include "physics/world.h"
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
 #include "render/table_model.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 
 namespace
 {
 
-constexpr unsigned TextureSeed = 322395885;
 constexpr unsigned RackSeed = 7;
 
 struct Step
@@ -69,15 +69,13 @@ struct View
 };
 
 constexpr View Views[] = {
-    {"top aiming", ViewTop, 0},    {"near aiming", ViewNear, 0}, {"far aiming", ViewFar, 0},
-    {"orbit aiming", ViewOrbit, 0}, {"top rolling", ViewTop, 1},  {"near rolling", ViewNear, 1},
-    {"far rolling", ViewFar, 1},   {"orbit rolling", ViewOrbit, 1},
+    {"top aiming", ViewTop, 0},     {"near aiming", ViewNear, 0},    {"far aiming", ViewFar, 0},
+    {"orbit aiming", ViewOrbit, 0}, {"top rolling", ViewTop, 1},     {"near rolling", ViewNear, 1},
+    {"far rolling", ViewFar, 1},    {"orbit rolling", ViewOrbit, 1},
 };
 
 // The frames are drawn from main; GLUT only needs a callback to accept the window.
-void ignoreDisplay()
-{
-}
+void ignoreDisplay() {}
 
 double seconds(clockid_t clock)
 {

@@ -15,39 +15,38 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/build_config.h"
-#include "app/camera.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
 #include "app/scene.h"
 #include "app/startup.h"
+#include "base/build_config.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "overlay/screens.h"
-#include "physics/simulation.h"
 #include "physics/world.h"
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
 #include "render/table_model.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
 
-constexpr int Width = 800;
-constexpr int Height = 600;
-constexpr unsigned TextureSeed = 322395885;
 constexpr unsigned RackSeed = 7;
-constexpr int LevelCount = 3;
+constexpr int LevelCount = DetailLevelCount;
 
 // The pictures were recorded with this driver; another Mesa or LLVM rasterises differently.
 constexpr const char* ReferenceRenderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
 constexpr const char* ReferenceVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
 
-unsigned char frame[Width * Height * 3];
+unsigned char frame[FrameBytes];
 
 enum Shot
 {
@@ -117,10 +116,10 @@ void writePpm(const char* path)
     {
         return;
     }
-    fprintf(file, "P6\n%d %d\n255\n", Width, Height);
-    for (int row = Height - 1; row >= 0; row--)
+    fprintf(file, "P6\n%d %d\n255\n", FrameWidth, FrameHeight);
+    for (int row = FrameHeight - 1; row >= 0; row--)
     {
-        fwrite(frame + row * Width * 3, 1, Width * 3, file);
+        fwrite(frame + row * FrameWidth * 3, 1, FrameWidth * 3, file);
     }
     fclose(file);
 }
@@ -270,7 +269,7 @@ void setUpShot(int shot)
 void drawTwoFrames()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    onReshape(Width, Height);
+    onReshape(FrameWidth, FrameHeight);
     for (int i = 0; i < 2; i++)
     {
         glMatrixMode(GL_MODELVIEW);
@@ -279,8 +278,7 @@ void drawTwoFrames()
         overlayPass();
     }
     glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
+    captureFrame(frame);
 }
 
 class FramePicture : public testing::Test
@@ -338,7 +336,8 @@ TEST_F(FramePicture, EveryPictureMatchesTheRecordedOne)
                 snprintf(path, sizeof path, "%s/%s-%s.ppm", CUESIM_FAILED_PICTURE_DIR, Pictures[shot].name,
                          LevelNames[level]);
                 writePpm(path);
-                ADD_FAILURE() << Pictures[shot].name << " at " << LevelNames[level] << " detail differs from the "
+                ADD_FAILURE() << Pictures[shot].name << " at " << LevelNames[level]
+                              << " detail differs from the "
                               << "recorded picture; the frame drawn now is " << path;
             }
         }
