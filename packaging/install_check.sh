@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh staging prefix and checks what landed there: the five programs (the
-# simulator must run from its installed place), the manual pages (valid roff that groff formats
-# without a warning, one name for each program), the desktop entry (desktop-file-validate where it
-# is installed, and always the keys the menu needs) and the icons (PNG images of their directory's
-# size with a transparent corner and an opaque ball in the middle).
+# simulator must run from its installed place), the licence terms, the manual pages (valid roff that
+# groff formats without a warning, one name for each program), the desktop entry
+# (desktop-file-validate where it is installed, and always the keys the menu needs) and the icons
+# (PNG images of their directory's size with a transparent corner and an opaque ball in the middle).
 # Usage: install_check.sh CMAKE BUILD_DIR WORK_DIR
 set -u
 cmake=$1
@@ -30,6 +30,12 @@ for program in cuesim-window cuesim-fs640 cuesim-fs1024 cuesim-fs1600 cuesim-sim
 done
 record=$(printf 'seed 7\nnewgame\nstate\n' | "$stage/bin/cuesim-sim" 2>&1)
 [[ $record == '{"type":"state",'* ]] || fail "the installed cuesim-sim printed: ${record:0:200}"
+
+# The licence terms: the project's own and those of the font the ball numerals come from.
+copyright=$stage/share/doc/cuesim/copyright
+for licence in Expat bitstream-vera; do
+    grep -qx "License: $licence" "$copyright" 2>/dev/null || fail "share/doc/cuesim/copyright lacks $licence"
+done
 
 # Manual pages: each program has its page under its own name; the full-screen ones link to the
 # windowed one's, which names all four.
