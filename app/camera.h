@@ -58,3 +58,14 @@ void computeCameraTarget();
 void smoothCamera();
 void updateDrawnPose();
 void adjustView();
+
+// The view and the camera as one value, so several tables can take turns in the one game.
+struct CameraState
+{
+    int viewMode;
+    double viewDistance[ChaseViewCount];
+    double viewPitch[ChaseViewCount];
+    CameraPose cameraTarget, cameraCurrent, cameraDrawn;
+};
+void saveCamera(CameraState& state);
+void restoreCamera(const CameraState& state);

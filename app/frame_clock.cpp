@@ -91,3 +91,29 @@ int formatTitleIfDue(char* buffer, int size)
     titleTime = clockNow;
     return 1;
 }
+
+void saveClock(ClockState& state)
+{
+    state.clockNow = clockNow;
+    state.clockPrev = clockPrev;
+    state.frameDelta = frameDelta;
+    state.stepLength = stepLength;
+    state.titleTime = titleTime;
+    state.stepCount = stepCount;
+    state.frameCount = frameCount;
+    state.windowWidth = windowWidth;
+    state.windowHeight = windowHeight;
+}
+
+void restoreClock(const ClockState& state)
+{
+    clockNow = state.clockNow;
+    clockPrev = state.clockPrev;
+    frameDelta = state.frameDelta;
+    stepLength = state.stepLength;
+    titleTime = state.titleTime;
+    stepCount = state.stepCount;
+    frameCount = state.frameCount;
+    windowWidth = state.windowWidth;
+    windowHeight = state.windowHeight;
+}

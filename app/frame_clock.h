@@ -27,3 +27,13 @@ void advanceClock(double now);
 void runPhysicsSteps();
 void startFrameStatistics(double now);
 int formatTitleIfDue(char* buffer, int size);
+
+// The clock, the step length and the statistics as one value, so several tables can take turns in
+// the one game: a table's simulated time goes with it.
+struct ClockState
+{
+    double clockNow, clockPrev, frameDelta, stepLength, titleTime;
+    int stepCount, frameCount, windowWidth, windowHeight;
+};
+void saveClock(ClockState& state);
+void restoreClock(const ClockState& state);

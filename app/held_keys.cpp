@@ -108,10 +108,7 @@ int pressKey(unsigned char key)
     case 'q':
         return 1;
     case KeyEnter:
-        if (gamePhase == PhasePlacing && placementValid == 1)
-        {
-            startAiming();
-        }
+        confirmPlacement();
         break;
     case ' ':
         heldKeys |= HeldSpace;
@@ -231,4 +228,18 @@ void applyHeldKeys()
     {
         moveCueBallInHand(f, dt);
     }
+}
+
+void saveKeys(KeysState& state)
+{
+    state.heldKeys = heldKeys;
+    state.showAimHelp = showAimHelp;
+    state.showVelocities = showVelocities;
+}
+
+void restoreKeys(const KeysState& state)
+{
+    heldKeys = state.heldKeys;
+    showAimHelp = state.showAimHelp;
+    showVelocities = state.showVelocities;
 }

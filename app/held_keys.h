@@ -52,3 +52,11 @@ void pressSpecial(SpecialKey key);
 void releaseSpecial(SpecialKey key);
 void setShiftHeld(int held);
 void applyHeldKeys();
+
+// The held keys and cheat switches as one value, so several tables can take turns in the one game.
+struct KeysState
+{
+    int heldKeys, showAimHelp, showVelocities;
+};
+void saveKeys(KeysState& state);
+void restoreKeys(const KeysState& state);

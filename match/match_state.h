@@ -40,3 +40,13 @@ extern int ruleFlags;                 // the rule options
 int mayPlayEight();
 int isLegalBall(int number, int eightAllowed);
 void newGame();
+
+// The match as one value, so several tables can take turns in the one game.
+struct MatchState
+{
+    int gamePhase, currentPlayer, groupBall, mustCross, ruleFlags;
+    int foulCount[PlayerCount];
+    int targetPocket[PlayerCount];
+};
+void saveMatch(MatchState& state);
+void restoreMatch(const MatchState& state);

@@ -1,5 +1,8 @@
 #include "match/referee.h"
 
+#include <cassert>
+#include <cstdio>
+
 #include "app/camera.h"
 #include "app/frame_clock.h"
 #include "match/match_state.h"
@@ -139,6 +142,30 @@ void setMessage(int code)
     messageId = code;
 }
 
+// The current message as the players read it, the shooter's name in front of a decided game's.
+// Returns 0 and writes nothing for a code without a referee text (the overlay's welcome lines, or a
+// code outside the table).
+int formatMessage(char* text, int size)
+{
+    if (messageId & MsgWithPlayer)
+    {
+        int index = messageId & (MsgWithPlayer - 1);
+        if (index >= MessageCount)
+        {
+            return 0;
+        }
+        assert(currentPlayer == 0 || currentPlayer == 1);
+        snprintf(text, size, "%s%s", playerNames[currentPlayer], messageTable[index]);
+        return 1;
+    }
+    if (messageId < 0 || messageId >= MessageCount)
+    {
+        return 0;
+    }
+    snprintf(text, size, "%s", messageTable[messageId]);
+    return 1;
+}
+
 // A decided game keeps the turn, so the name shown is the shooter's. A foul passes the turn; the
 // opponent gets ball in hand, or the cue ball where it lies when it is still in play and the
 // options do not re-spot it.
@@ -187,4 +214,16 @@ void evaluateShot()
     }
     mustCross = 0;
     startAiming();
+}
+
+void saveReferee(RefereeState& state)
+{
+    state.messageId = messageId;
+    state.messageExpiry = messageExpiry;
+}
+
+void restoreReferee(const RefereeState& state)
+{
+    messageId = state.messageId;
+    messageExpiry = state.messageExpiry;
 }

@@ -24,5 +24,15 @@ extern int messageId;        // current message code
 extern double messageExpiry; // clockNow at which the current message has faded out
 
 void setMessage(int code);
+int formatMessage(char* text, int size);
 void endTurn(int code);
 void evaluateShot();
+
+// The current message as one value, so several tables can take turns in the one game.
+struct RefereeState
+{
+    int messageId;
+    double messageExpiry;
+};
+void saveReferee(RefereeState& state);
+void restoreReferee(const RefereeState& state);

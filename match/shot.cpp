@@ -114,6 +114,26 @@ void startAiming()
     gamePhase = PhaseAiming;
 }
 
+// The cue ball in hand goes where it is asked, within the head area, and the spot is judged.
+void placeCueBall(double x, double y)
+{
+    balls[0].x = x;
+    balls[0].y = y;
+    confinePlacement();
+}
+
+// Setting the cue ball in hand down starts the turn, but only on an allowed spot. Returns 1 when it
+// did.
+int confirmPlacement()
+{
+    if (gamePhase != PhasePlacing || placementValid != 1)
+    {
+        return 0;
+    }
+    startAiming();
+    return 1;
+}
+
 // The aim angle points from the cue ball to the stick, so the ball leaves the opposite way. The
 // shot's records start afresh with only the cue ball moving.
 void shoot()
@@ -139,4 +159,24 @@ void shoot()
     shotPower = 0.0;
     shotTime = clockNow;
     gamePhase = PhaseRolling;
+}
+
+void saveShot(ShotState& state)
+{
+    state.aimAngle = aimAngle;
+    state.shotPower = shotPower;
+    state.aimOriginX = aimOriginX;
+    state.aimOriginY = aimOriginY;
+    state.shotTime = shotTime;
+    state.placementValid = placementValid;
+}
+
+void restoreShot(const ShotState& state)
+{
+    aimAngle = state.aimAngle;
+    shotPower = state.shotPower;
+    aimOriginX = state.aimOriginX;
+    aimOriginY = state.aimOriginY;
+    shotTime = state.shotTime;
+    placementValid = state.placementValid;
 }

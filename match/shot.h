@@ -20,4 +20,15 @@ void respotCueBall();
 void checkPlacement();
 void confinePlacement();
 void startAiming();
+void placeCueBall(double x, double y);
+int confirmPlacement();
 void shoot();
+
+// The aim and the cue ball in hand as one value, so several tables can take turns in the one game.
+struct ShotState
+{
+    double aimAngle, shotPower, aimOriginX, aimOriginY, shotTime;
+    int placementValid;
+};
+void saveShot(ShotState& state);
+void restoreShot(const ShotState& state);

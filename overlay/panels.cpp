@@ -30,3 +30,15 @@ void animatePanel(Panel& panel)
         }
     }
 }
+
+void savePanels(PanelsState& state)
+{
+    state.helpPanel = helpPanel;
+    state.rulesPanel = rulesPanel;
+}
+
+void restorePanels(const PanelsState& state)
+{
+    helpPanel = state.helpPanel;
+    rulesPanel = state.rulesPanel;
+}

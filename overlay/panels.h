@@ -18,3 +18,11 @@ extern Panel rulesPanel;
 
 void togglePanel(Panel& panel);
 void animatePanel(Panel& panel);
+
+// Both panels as one value, so several tables can take turns in the one game.
+struct PanelsState
+{
+    Panel helpPanel, rulesPanel;
+};
+void savePanels(PanelsState& state);
+void restorePanels(const PanelsState& state);

@@ -54,3 +54,37 @@ void simulationStep()
     computeCameraTarget();
     smoothCamera();
 }
+
+// One frame of a run without a display, with a single step: the clock is read first, then the step
+// brings the world up to it, so a message set in the step that ends a shot times out five seconds
+// after it.
+void runHeadlessStep(double length)
+{
+    clockNow += length;
+    stepLength = length;
+    simulationStep();
+}
+
+void saveCore(CoreState& state)
+{
+    saveWorld(state.world);
+    saveMatch(state.match);
+    saveShot(state.shot);
+    saveReferee(state.referee);
+    saveClock(state.clock);
+    saveKeys(state.keys);
+    saveCamera(state.camera);
+    savePanels(state.panels);
+}
+
+void restoreCore(const CoreState& state)
+{
+    restoreWorld(state.world);
+    restoreMatch(state.match);
+    restoreShot(state.shot);
+    restoreReferee(state.referee);
+    restoreClock(state.clock);
+    restoreKeys(state.keys);
+    restoreCamera(state.camera);
+    restorePanels(state.panels);
+}

@@ -1,5 +1,6 @@
 #include "physics/world.h"
 
+#include <cassert>
 #include <cmath>
 
 Ball balls[BallCount];
@@ -90,4 +91,48 @@ void clearTable()
             ball.orientation[5 * k] = 1.0;
         }
     }
+}
+
+// A ball put on the cloth by hand: in play, not falling, wherever it is told and moving as told; its
+// orientation and the pocket it last dropped into stay.
+void placeBall(int number, double x, double y, double vx, double vy)
+{
+    assert(number >= 0 && number < BallCount);
+    Ball& ball = balls[number];
+    ball.onTable = 1;
+    ball.falling = 0;
+    ball.fallProgress = 0.0;
+    ball.fallSpeed = 0.0;
+    ball.x = x;
+    ball.y = y;
+    ball.vx = vx;
+    ball.vy = vy;
+}
+
+void saveWorld(WorldState& state)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        state.balls[i] = balls[i];
+    }
+    state.movingMask = movingMask;
+    state.pocketedMask = pocketedMask;
+    state.firstContact = firstContact;
+    state.legalPocket = legalPocket;
+    state.cueCushionMask = cueCushionMask;
+    state.cueCushionCount = cueCushionCount;
+}
+
+void restoreWorld(const WorldState& state)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        balls[i] = state.balls[i];
+    }
+    movingMask = state.movingMask;
+    pocketedMask = state.pocketedMask;
+    firstContact = state.firstContact;
+    legalPocket = state.legalPocket;
+    cueCushionMask = state.cueCushionMask;
+    cueCushionCount = state.cueCushionCount;
 }

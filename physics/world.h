@@ -79,3 +79,14 @@ void initSegment(CushionSegment& segment, int cushion, double xStart, double ySt
                  double yEnd);
 void buildCushionSegments();
 void clearTable();
+void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);
+
+// Everything of this module that a game changes, as one value, so several tables can take turns in
+// the one world. The cushion segments are built once from constants and are not part of it.
+struct WorldState
+{
+    Ball balls[BallCount];
+    int movingMask, pocketedMask, firstContact, legalPocket, cueCushionMask, cueCushionCount;
+};
+void saveWorld(WorldState& state);
+void restoreWorld(const WorldState& state);

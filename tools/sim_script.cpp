@@ -340,14 +340,11 @@ void endRecord(ScriptOutput& output, Writer& writer)
     output.recordLength = writer.length;
 }
 
-// One step as one frame of the game with a single step: the clock is read first, then the step brings
-// the world up to it, so a message set in the step that ends a shot times out five seconds after it.
+// The simulated clock and the game's clock advance together, one step per frame.
 void runStep()
 {
-    simClock += simStepLength;
-    clockNow = simClock;
-    stepLength = simStepLength;
-    simulationStep();
+    runHeadlessStep(simStepLength);
+    simClock = clockNow;
 }
 
 int runSeed(const Line& line, ScriptOutput& output)
@@ -418,15 +415,7 @@ int runBall(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    Ball& ball = balls[number];
-    ball.onTable = 1;
-    ball.falling = 0;
-    ball.fallProgress = 0.0;
-    ball.fallSpeed = 0.0;
-    ball.x = x;
-    ball.y = y;
-    ball.vx = vx;
-    ball.vy = vy;
+    placeBall((int)number, x, y, vx, vy);
     return 1;
 }
 
@@ -551,9 +540,7 @@ int runPlace(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    balls[0].x = x;
-    balls[0].y = y;
-    confinePlacement();
+    placeCueBall(x, y);
     Writer writer = startRecord(output, "place");
     appendRealField(writer, "x", balls[0].x);
     appendRealField(writer, "y", balls[0].y);
@@ -564,10 +551,7 @@ int runPlace(const Line& line, ScriptOutput& output)
 
 int runEnter(const Line&, ScriptOutput&)
 {
-    if (gamePhase == PhasePlacing && placementValid == 1)
-    {
-        startAiming();
-    }
+    confirmPlacement();
     return 1;
 }
 

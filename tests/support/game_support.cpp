@@ -45,19 +45,6 @@ void resetGame()
     clearTable();
 }
 
-void placeBall(int number, double x, double y, double vx, double vy)
-{
-    Ball& ball = balls[number];
-    ball.onTable = 1;
-    ball.falling = 0;
-    ball.fallProgress = 0.0;
-    ball.fallSpeed = 0.0;
-    ball.x = x;
-    ball.y = y;
-    ball.vx = vx;
-    ball.vy = vy;
-}
-
 double contactBoundaryDistance()
 {
     double d = std::sqrt(ContactDistanceSquared);

@@ -5,7 +5,6 @@
 #include "physics/world.h"
 
 void resetGame();
-void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);
 
 // The distance whose square is exactly the contact limit 0.003721: two balls this far apart along
 // one axis touch, and one ulp further they do not.
