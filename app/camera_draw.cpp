@@ -2,7 +2,7 @@
 
 #include <GL/glu.h>
 
-#include "app/camera.h"
+#include "controls/camera.h"
 
 // Multiplies the current matrix, which the scene has set to the identity in model-view mode. The
 // drawn pose is cameraCurrent with its up made safe for the look-at.

@@ -2,8 +2,9 @@
 
 #include <GL/freeglut.h>
 
-#include "app/frame_clock.h"
 #include "app/scene.h"
+#include "base/frame_clock.h"
+#include "game/simulation.h"
 #include "overlay/screens.h"
 
 void drawFrame()

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/held_keys.h"
+#include "controls/held_keys.h"
 
 namespace
 {

@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/build_config.h"
-#include "app/camera.h"
-#include "app/frame_clock.h"
 #include "app/frame_driver.h"
 #include "app/keyboard.h"
 #include "app/signals.h"
+#include "base/build_config.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "game/reset.h"
 #include "match/match_state.h"
+#include "match/shot.h"
 #include "overlay/screens.h"
 #include "physics/world.h"
 #include "render/ball_mesh.h"
@@ -94,12 +96,11 @@ int runGame(int argc, char** argv)
 
 void initGame()
 {
+    resetCore();
     srand(TextureSeed);
-    ruleFlags = DefaultRuleFlags;
     printf("Init [");
     initGraphics();
     buildBallList();
-    buildCushionSegments();
     initCamera();
     buildTextures();
     buildTableLists();

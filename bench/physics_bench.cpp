@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/shot.h"
-#include "physics/simulation.h"
 #include "physics/world.h"
 #include "tools/sim_script.h"
 

@@ -1,6 +1,5 @@
 #include "match/match_state.h"
 
-#include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/rotation.h"
 #include "physics/world.h"
@@ -12,6 +11,53 @@ int foulCount[PlayerCount];
 int targetPocket[PlayerCount];
 int mustCross;
 int ruleFlags;
+int legalPocket;
+
+// Before the first rack: no game, player 0, an open table, no fouls or targets, the default options.
+void resetMatch()
+{
+    gamePhase = PhaseGameOver;
+    currentPlayer = 0;
+    groupBall = 0;
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        foulCount[p] = 0;
+        targetPocket[p] = 0;
+    }
+    mustCross = 0;
+    ruleFlags = DefaultRuleFlags;
+    legalPocket = 0;
+}
+
+void saveMatch(MatchState& state)
+{
+    state.gamePhase = gamePhase;
+    state.currentPlayer = currentPlayer;
+    state.groupBall = groupBall;
+    state.mustCross = mustCross;
+    state.ruleFlags = ruleFlags;
+    state.legalPocket = legalPocket;
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        state.foulCount[p] = foulCount[p];
+        state.targetPocket[p] = targetPocket[p];
+    }
+}
+
+void restoreMatch(const MatchState& state)
+{
+    gamePhase = state.gamePhase;
+    currentPlayer = state.currentPlayer;
+    groupBall = state.groupBall;
+    mustCross = state.mustCross;
+    ruleFlags = state.ruleFlags;
+    legalPocket = state.legalPocket;
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        foulCount[p] = state.foulCount[p];
+        targetPocket[p] = state.targetPocket[p];
+    }
+}
 
 namespace
 {
@@ -125,8 +171,9 @@ int isLegalBall(int number, int eightAllowed)
 
 // The orientations come from one running rotation that every ball turns further, so each ball's
 // orientation is the product of all rotations drawn up to it. The draws happen in a fixed order
-// (four for the rotation, then the slot draws) so one seed always gives the same rack.
-void newGame()
+// (four for the rotation, then the slot draws) so one seed always gives the same rack. The match
+// records start afresh with the table open and player 0 to break.
+void rackBalls()
 {
     double running[MatrixSize];
     setIdentity(running);
@@ -169,33 +216,4 @@ void newGame()
     currentPlayer = 0;
     groupBall = 0;
     mustCross = 0;
-    startAiming();
-}
-
-void saveMatch(MatchState& state)
-{
-    state.gamePhase = gamePhase;
-    state.currentPlayer = currentPlayer;
-    state.groupBall = groupBall;
-    state.mustCross = mustCross;
-    state.ruleFlags = ruleFlags;
-    for (int p = 0; p < PlayerCount; p++)
-    {
-        state.foulCount[p] = foulCount[p];
-        state.targetPocket[p] = targetPocket[p];
-    }
-}
-
-void restoreMatch(const MatchState& state)
-{
-    gamePhase = state.gamePhase;
-    currentPlayer = state.currentPlayer;
-    groupBall = state.groupBall;
-    mustCross = state.mustCross;
-    ruleFlags = state.ruleFlags;
-    for (int p = 0; p < PlayerCount; p++)
-    {
-        foulCount[p] = state.foulCount[p];
-        targetPocket[p] = state.targetPocket[p];
-    }
 }

@@ -29,6 +29,14 @@ constexpr double FootSpotY = 0.0;
 
 constexpr int PlayerCount = 2;
 
+// The match as one value, so several tables can take turns in the one game.
+struct MatchState
+{
+    int gamePhase, currentPlayer, groupBall, mustCross, ruleFlags, legalPocket;
+    int foulCount[PlayerCount];
+    int targetPocket[PlayerCount];
+};
+
 extern int gamePhase;                 // a GamePhase
 extern int currentPlayer;             // 0 or 1
 extern int groupBall;                 // 0 = open table; else a ball of player 0's group
@@ -36,17 +44,11 @@ extern int foulCount[PlayerCount];    // fouls in a row per player, counted whil
 extern int targetPocket[PlayerCount]; // pocket 1..6 for the eight under rule 5, 0 = not yet fixed
 extern int mustCross;                 // non-zero while a cue ball placed in hand must cross x = 0
 extern int ruleFlags;                 // the rule options
+extern int legalPocket;               // 1..6: pocket of the latest legal capture of this shot, 0 = none
 
-int mayPlayEight();
-int isLegalBall(int number, int eightAllowed);
-void newGame();
-
-// The match as one value, so several tables can take turns in the one game.
-struct MatchState
-{
-    int gamePhase, currentPlayer, groupBall, mustCross, ruleFlags;
-    int foulCount[PlayerCount];
-    int targetPocket[PlayerCount];
-};
+void resetMatch();
 void saveMatch(MatchState& state);
 void restoreMatch(const MatchState& state);
+int mayPlayEight();
+int isLegalBall(int number, int eightAllowed);
+void rackBalls();

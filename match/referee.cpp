@@ -3,8 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
@@ -24,6 +23,24 @@ const char* const messageTable[MessageCount] = {
 const char* const playerNames[2] = {"Spieler 1", "Spieler 2"};
 int messageId;
 double messageExpiry;
+
+void resetReferee()
+{
+    messageId = 0;
+    messageExpiry = 0.0;
+}
+
+void saveReferee(RefereeState& state)
+{
+    state.messageId = messageId;
+    state.messageExpiry = messageExpiry;
+}
+
+void restoreReferee(const RefereeState& state)
+{
+    messageId = state.messageId;
+    messageExpiry = state.messageExpiry;
+}
 
 namespace
 {
@@ -166,6 +183,35 @@ int formatMessage(char* text, int size)
     return 1;
 }
 
+// The records of one step in ball order, the order the step met them in: a group decided by one
+// ball's drop already counts for a later ball's capture in the same step, and no ball both drops and
+// is captured in one step. The first object ball other than the eight to finish dropping gives its
+// group to the shooter, whatever the rule options, and counts as the ball the cue ball touched
+// first. A cue ball that crossed the centre line before any contact has done what it must.
+void applyStepEvents()
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = balls[i];
+        if ((droppedMask & ball.mask) && groupBall == 0 && i != 0 && i != 8)
+        {
+            groupBall = i ^ (currentPlayer << 3);
+            firstContact = i;
+        }
+        if ((capturedMask & ball.mask) && isLegalBall(i, 0))
+        {
+            legalPocket = ball.pocket;
+        }
+    }
+    if (cueCrossedHalf)
+    {
+        mustCross = 0;
+    }
+    capturedMask = 0;
+    droppedMask = 0;
+    cueCrossedHalf = 0;
+}
+
 // A decided game keeps the turn, so the name shown is the shooter's. A foul passes the turn; the
 // opponent gets ball in hand, or the cue ball where it lies when it is still in play and the
 // options do not re-spot it.
@@ -175,7 +221,6 @@ void endTurn(int code)
     if (code & MsgWithPlayer)
     {
         gamePhase = PhaseGameOver;
-        viewMode = ViewAuto;
         return;
     }
     if (ruleFlags & RuleThreeFouls)
@@ -214,16 +259,4 @@ void evaluateShot()
     }
     mustCross = 0;
     startAiming();
-}
-
-void saveReferee(RefereeState& state)
-{
-    state.messageId = messageId;
-    state.messageExpiry = messageExpiry;
-}
-
-void restoreReferee(const RefereeState& state)
-{
-    messageId = state.messageId;
-    messageExpiry = state.messageExpiry;
 }

@@ -1,4 +1,5 @@
-// The referee: judges every shot once all balls have stopped, by the eight-ball rules and the rule
+// The referee: weighs what the physics recorded in each step (groups, legal captures, the crossed
+// centre line), judges every shot once all balls have stopped, by the eight-ball rules and the rule
 // options, and holds the current message the overlay shows.
 #pragma once
 
@@ -18,21 +19,23 @@ constexpr int MsgHalfNotCrossed = 7;
 constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
 
-extern const char* const messageTable[MessageCount];
-extern const char* const playerNames[2];
-extern int messageId;        // current message code
-extern double messageExpiry; // clockNow at which the current message has faded out
-
-void setMessage(int code);
-int formatMessage(char* text, int size);
-void endTurn(int code);
-void evaluateShot();
-
 // The current message as one value, so several tables can take turns in the one game.
 struct RefereeState
 {
     int messageId;
     double messageExpiry;
 };
+
+extern const char* const messageTable[MessageCount];
+extern const char* const playerNames[2];
+extern int messageId;        // current message code
+extern double messageExpiry; // clockNow at which the current message has faded out
+
+void resetReferee();
 void saveReferee(RefereeState& state);
 void restoreReferee(const RefereeState& state);
+void setMessage(int code);
+int formatMessage(char* text, int size);
+void applyStepEvents();
+void endTurn(int code);
+void evaluateShot();

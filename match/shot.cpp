@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "physics/maths.h"
 #include "physics/world.h"
@@ -14,6 +14,36 @@ double aimOriginX;
 double aimOriginY;
 double shotTime;
 int placementValid;
+
+void resetShot()
+{
+    aimAngle = 0.0;
+    shotPower = 0.0;
+    aimOriginX = 0.0;
+    aimOriginY = 0.0;
+    shotTime = 0.0;
+    placementValid = 0;
+}
+
+void saveShot(ShotState& state)
+{
+    state.aimAngle = aimAngle;
+    state.shotPower = shotPower;
+    state.aimOriginX = aimOriginX;
+    state.aimOriginY = aimOriginY;
+    state.shotTime = shotTime;
+    state.placementValid = placementValid;
+}
+
+void restoreShot(const ShotState& state)
+{
+    aimAngle = state.aimAngle;
+    shotPower = state.shotPower;
+    aimOriginX = state.aimOriginX;
+    aimOriginY = state.aimOriginY;
+    shotTime = state.shotTime;
+    placementValid = state.placementValid;
+}
 
 // The cue ball goes back to the head spot, out of play while it is in hand. With ball in hand the
 // player places it first, and the must-cross rule is armed exactly when its option is on.
@@ -134,6 +164,13 @@ int confirmPlacement()
     return 1;
 }
 
+// A fresh rack with player 0 to break, aiming at the nearest legal ball.
+void newGame()
+{
+    rackBalls();
+    startAiming();
+}
+
 // The aim angle points from the cue ball to the stick, so the ball leaves the opposite way. The
 // shot's records start afresh with only the cue ball moving.
 void shoot()
@@ -159,24 +196,4 @@ void shoot()
     shotPower = 0.0;
     shotTime = clockNow;
     gamePhase = PhaseRolling;
-}
-
-void saveShot(ShotState& state)
-{
-    state.aimAngle = aimAngle;
-    state.shotPower = shotPower;
-    state.aimOriginX = aimOriginX;
-    state.aimOriginY = aimOriginY;
-    state.shotTime = shotTime;
-    state.placementValid = placementValid;
-}
-
-void restoreShot(const ShotState& state)
-{
-    aimAngle = state.aimAngle;
-    shotPower = state.shotPower;
-    aimOriginX = state.aimOriginX;
-    aimOriginY = state.aimOriginY;
-    shotTime = state.shotTime;
-    placementValid = state.placementValid;
 }

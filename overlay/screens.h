@@ -2,7 +2,7 @@
 // key help and rules panels, and the ball overview with the players and their groups.
 #pragma once
 
-#include "overlay/panels.h"
+#include "controls/panels.h"
 
 constexpr int HelpLineCount = 9;
 constexpr int RuleLineCount = 7;

@@ -2,7 +2,7 @@
 
 #include <GL/freeglut.h>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 
 namespace
 {

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/frame_clock.h"
-#include "match/match_state.h"
+#include "base/frame_clock.h"
 #include "physics/collisions.h"
 #include "physics/rotation.h"
 
@@ -12,8 +11,6 @@ namespace
 {
 
 // A falling ball sinks with constant acceleration and leaves play once its progress passes the end.
-// The first object ball other than the eight to finish dropping gives its group to the shooter,
-// whatever the rule options, and counts as the ball the cue ball touched first.
 void sinkBall(Ball& ball, double dt)
 {
     ball.fallSpeed += FallAcceleration * dt;
@@ -26,11 +23,7 @@ void sinkBall(Ball& ball, double dt)
     movingMask &= ~ball.mask;
     pocketedMask |= ball.mask;
     ball.onTable = 0;
-    if (groupBall == 0 && ball.number != 0 && ball.number != 8)
-    {
-        groupBall = ball.number ^ (currentPlayer << 3);
-        firstContact = ball.number;
-    }
+    droppedMask |= ball.mask;
 }
 
 // What the rolling turn of one step needs: the velocity the ball rolled with, before friction, and
@@ -159,9 +152,9 @@ int advanceBall(Ball& ball, double dt, Roll& roll)
     double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
     ball.x += dt * ball.vx;
     ball.y += dt * ball.vy;
-    if (mustCross != 0 && ball.number == 0 && ball.x <= 0.0 && firstContact == 0)
+    if (ball.number == 0 && ball.x <= 0.0 && firstContact == 0)
     {
-        mustCross = 0;
+        cueCrossedHalf = 1;
     }
     roll = Roll{speed, ball.vx, ball.vy};
     // Constant deceleration: the speed falls by the same amount every second whatever the step

@@ -3,8 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "app/frame_clock.h"
-#include "match/match_state.h"
+#include "base/frame_clock.h"
 #include "physics/maths.h"
 
 namespace
@@ -103,10 +102,7 @@ void testPocket(Ball& ball, int pocket, double px, double py, double radius)
     {
         ball.falling = 1;
         ball.pocket = pocket;
-        if (isLegalBall(ball.number, 0))
-        {
-            legalPocket = pocket;
-        }
+        capturedMask |= ball.mask;
         return;
     }
     double f = PocketPull * stepLength;

@@ -9,9 +9,64 @@ CushionSegment cushionSegments[CushionSegmentCount];
 int movingMask;
 int pocketedMask;
 int firstContact;
-int legalPocket;
 int cueCushionMask;
 int cueCushionCount;
+int capturedMask;
+int droppedMask;
+int cueCrossedHalf;
+
+// The world as the program starts it: every ball record zero but its number and mask (so even the
+// orientation is zero until a rack or a cleared table sets one), no records, the cushions built.
+void resetWorld()
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        balls[i] = Ball{};
+        balls[i].number = i;
+        balls[i].mask = 1 << i;
+    }
+    movingMask = 0;
+    pocketedMask = 0;
+    firstContact = 0;
+    cueCushionMask = 0;
+    cueCushionCount = 0;
+    capturedMask = 0;
+    droppedMask = 0;
+    cueCrossedHalf = 0;
+    buildCushionSegments();
+}
+
+void saveWorld(WorldState& state)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        state.balls[i] = balls[i];
+    }
+    state.movingMask = movingMask;
+    state.pocketedMask = pocketedMask;
+    state.firstContact = firstContact;
+    state.cueCushionMask = cueCushionMask;
+    state.cueCushionCount = cueCushionCount;
+    state.capturedMask = capturedMask;
+    state.droppedMask = droppedMask;
+    state.cueCrossedHalf = cueCrossedHalf;
+}
+
+void restoreWorld(const WorldState& state)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        balls[i] = state.balls[i];
+    }
+    movingMask = state.movingMask;
+    pocketedMask = state.pocketedMask;
+    firstContact = state.firstContact;
+    cueCushionMask = state.cueCushionMask;
+    cueCushionCount = state.cueCushionCount;
+    capturedMask = state.capturedMask;
+    droppedMask = state.droppedMask;
+    cueCrossedHalf = state.cueCrossedHalf;
+}
 
 namespace
 {
@@ -31,24 +86,24 @@ constexpr double P = PocketOffset;
 // The outline runs counter-clockwise (x right, y up), so every normal, the direction turned a
 // quarter clockwise, points away from the cloth and from the pocket mouths.
 constexpr SegmentRow SegmentRows[CushionSegmentCount] = {
-    {0, A - C + P, B + P, A - C, B},       // corner jaw at pocket 1
-    {0, A - C, B, M, B},                   // face
-    {0, M, B, M, B + P},                   // middle jaw at pocket 2
-    {1, -M, B + P, -M, B},                 // middle jaw at pocket 2
-    {1, -M, B, -(A - C), B},               // face
-    {1, -(A - C), B, -(A - C + P), B + P}, // corner jaw at pocket 3
-    {2, -(A + P), B - C + P, -A, B - C},   // corner jaw at pocket 3
-    {2, -A, B - C, -A, -(B - C)},          // face
-    {2, -A, -(B - C), -(A + P), -(B - C + P)},     // corner jaw at pocket 6
-    {3, -(A - C + P), -(B + P), -(A - C), -B},     // corner jaw at pocket 6
-    {3, -(A - C), -B, -M, -B},                     // face
-    {3, -M, -B, -M, -(B + P)},                     // middle jaw at pocket 5
-    {4, M, -(B + P), M, -B},                       // middle jaw at pocket 5
-    {4, M, -B, A - C, -B},                         // face
-    {4, A - C, -B, A - C + P, -(B + P)},           // corner jaw at pocket 4
-    {5, A + P, -(B - C + P), A, -(B - C)},         // corner jaw at pocket 4
-    {5, A, -(B - C), A, B - C},                    // face
-    {5, A, B - C, A + P, B - C + P},               // corner jaw at pocket 1
+    {0, A - C + P, B + P, A - C, B},           // corner jaw at pocket 1
+    {0, A - C, B, M, B},                       // face
+    {0, M, B, M, B + P},                       // middle jaw at pocket 2
+    {1, -M, B + P, -M, B},                     // middle jaw at pocket 2
+    {1, -M, B, -(A - C), B},                   // face
+    {1, -(A - C), B, -(A - C + P), B + P},     // corner jaw at pocket 3
+    {2, -(A + P), B - C + P, -A, B - C},       // corner jaw at pocket 3
+    {2, -A, B - C, -A, -(B - C)},              // face
+    {2, -A, -(B - C), -(A + P), -(B - C + P)}, // corner jaw at pocket 6
+    {3, -(A - C + P), -(B + P), -(A - C), -B}, // corner jaw at pocket 6
+    {3, -(A - C), -B, -M, -B},                 // face
+    {3, -M, -B, -M, -(B + P)},                 // middle jaw at pocket 5
+    {4, M, -(B + P), M, -B},                   // middle jaw at pocket 5
+    {4, M, -B, A - C, -B},                     // face
+    {4, A - C, -B, A - C + P, -(B + P)},       // corner jaw at pocket 4
+    {5, A + P, -(B - C + P), A, -(B - C)},     // corner jaw at pocket 4
+    {5, A, -(B - C), A, B - C},                // face
+    {5, A, B - C, A + P, B - C + P},           // corner jaw at pocket 1
 };
 
 } // namespace
@@ -107,32 +162,4 @@ void placeBall(int number, double x, double y, double vx, double vy)
     ball.y = y;
     ball.vx = vx;
     ball.vy = vy;
-}
-
-void saveWorld(WorldState& state)
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        state.balls[i] = balls[i];
-    }
-    state.movingMask = movingMask;
-    state.pocketedMask = pocketedMask;
-    state.firstContact = firstContact;
-    state.legalPocket = legalPocket;
-    state.cueCushionMask = cueCushionMask;
-    state.cueCushionCount = cueCushionCount;
-}
-
-void restoreWorld(const WorldState& state)
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        balls[i] = state.balls[i];
-    }
-    movingMask = state.movingMask;
-    pocketedMask = state.pocketedMask;
-    firstContact = state.firstContact;
-    legalPocket = state.legalPocket;
-    cueCushionMask = state.cueCushionMask;
-    cueCushionCount = state.cueCushionCount;
 }

@@ -29,19 +29,19 @@ struct CushionSegment
     double length;  // metres
 };
 
-constexpr double TableHalfLength = 1.42;      // end cushion lines at x = +-1.42
-constexpr double TableHalfWidth = 0.71;       // side cushion lines at y = +-0.71
-constexpr double BallRadius = 0.0305;         // the diameter 0.061 is twice this
-constexpr double PocketOffset = 0.0255;       // pocket centres beyond the cushion lines; cushion depth
-constexpr double CornerPocketRadius = 0.08601; // capture radius; also where a straight face stops
-constexpr double MiddlePocketRadius = 0.061;  // capture radius; half-width of the middle mouth
+constexpr double TableHalfLength = 1.42;            // end cushion lines at x = +-1.42
+constexpr double TableHalfWidth = 0.71;             // side cushion lines at y = +-0.71
+constexpr double BallRadius = 0.0305;               // the diameter 0.061 is twice this
+constexpr double PocketOffset = 0.0255;             // pocket centres beyond the cushion lines; cushion depth
+constexpr double CornerPocketRadius = 0.08601;      // capture radius; also where a straight face stops
+constexpr double MiddlePocketRadius = 0.061;        // capture radius; half-width of the middle mouth
 constexpr double ContactDistanceSquared = 0.003721; // (2 BallRadius)^2, written out as a literal
-constexpr double RollingDeceleration = 0.1;   // m/s of speed lost per second
-constexpr double CushionLoss = 0.2;           // speed-loss factor, weighted by how directly it strikes
-constexpr double BallRestitution = 0.925;     // applied to both whole velocities after a contact
-constexpr double PocketPull = 1.0;            // per second, towards the pocket centre
-constexpr double FallAcceleration = 15.0;     // growth of fallSpeed per second
-constexpr double FallEnd = 1.0;               // fallProgress beyond which a ball leaves play
+constexpr double RollingDeceleration = 0.1;         // m/s of speed lost per second
+constexpr double CushionLoss = 0.2;                 // speed-loss factor, weighted by how directly it strikes
+constexpr double BallRestitution = 0.925;           // applied to both whole velocities after a contact
+constexpr double PocketPull = 1.0;                  // per second, towards the pocket centre
+constexpr double FallAcceleration = 15.0;           // growth of fallSpeed per second
+constexpr double FallEnd = 1.0;                     // fallProgress beyond which a ball leaves play
 
 constexpr int BallCount = 16;
 constexpr int CushionCount = 6;
@@ -56,12 +56,21 @@ struct Pocket
 
 // Pocket k (1..6) is row k - 1; pocket 7 - k is the point reflection of pocket k through the centre.
 constexpr Pocket Pockets[PocketCount] = {
-    {TableHalfLength + PocketOffset, TableHalfWidth + PocketOffset, CornerPocketRadius},    // 1
-    {0.0, TableHalfWidth + PocketOffset, MiddlePocketRadius},                               // 2
-    {-(TableHalfLength + PocketOffset), TableHalfWidth + PocketOffset, CornerPocketRadius}, // 3
-    {TableHalfLength + PocketOffset, -(TableHalfWidth + PocketOffset), CornerPocketRadius}, // 4
-    {0.0, -(TableHalfWidth + PocketOffset), MiddlePocketRadius},                            // 5
+    {TableHalfLength + PocketOffset, TableHalfWidth + PocketOffset, CornerPocketRadius},       // 1
+    {0.0, TableHalfWidth + PocketOffset, MiddlePocketRadius},                                  // 2
+    {-(TableHalfLength + PocketOffset), TableHalfWidth + PocketOffset, CornerPocketRadius},    // 3
+    {TableHalfLength + PocketOffset, -(TableHalfWidth + PocketOffset), CornerPocketRadius},    // 4
+    {0.0, -(TableHalfWidth + PocketOffset), MiddlePocketRadius},                               // 5
     {-(TableHalfLength + PocketOffset), -(TableHalfWidth + PocketOffset), CornerPocketRadius}, // 6
+};
+
+// Everything of this module that a game changes, as one value, so several tables can take turns in
+// the one world. The cushion segments are built once from constants and are not part of it.
+struct WorldState
+{
+    Ball balls[BallCount];
+    int movingMask, pocketedMask, firstContact, cueCushionMask, cueCushionCount;
+    int capturedMask, droppedMask, cueCrossedHalf;
 };
 
 extern Ball balls[BallCount];
@@ -71,22 +80,20 @@ extern CushionSegment cushionSegments[CushionSegmentCount];
 extern int movingMask;      // bit of every ball still moving
 extern int pocketedMask;    // bit of every ball whose fall ended during this shot
 extern int firstContact;    // first ball the cue ball touched (or the ball that decided the groups)
-extern int legalPocket;     // 1..6: pocket of the latest legal capture of this shot, 0 = none
 extern int cueCushionMask;  // cushionBit of every cushion the cue ball struck
 extern int cueCushionCount; // number of different cushions the cue ball struck
 
+// What happened within the current step, for the rules to weigh once the step is over: the physics
+// knows nothing of groups or legal balls. They accumulate until the reader clears them.
+extern int capturedMask;   // bit of every ball a pocket captured (ball.pocket says which pocket)
+extern int droppedMask;    // bit of every ball whose fall ended
+extern int cueCrossedHalf; // 1 when the cue ball reached x <= 0 before it touched any ball
+
 void initSegment(CushionSegment& segment, int cushion, double xStart, double yStart, double xEnd,
                  double yEnd);
+void resetWorld();
+void saveWorld(WorldState& state);
+void restoreWorld(const WorldState& state);
 void buildCushionSegments();
 void clearTable();
 void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);
-
-// Everything of this module that a game changes, as one value, so several tables can take turns in
-// the one world. The cushion segments are built once from constants and are not part of it.
-struct WorldState
-{
-    Ball balls[BallCount];
-    int movingMask, pocketedMask, firstContact, legalPocket, cueCushionMask, cueCushionCount;
-};
-void saveWorld(WorldState& state);
-void restoreWorld(const WorldState& state);

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "physics/simulation.h"
+#include "game/reset.h"
+#include "game/simulation.h"
 #include "physics/world.h"
 #include "render/colors.h"
-#include "tools/sim_script.h"
 
 namespace py = pybind11;
 
@@ -80,7 +80,7 @@ void startTable(Table& table)
     {
         saveCore(liveTable->state);
     }
-    resetSimulator();
+    resetCore();
     liveTable = &table;
 }
 
@@ -118,8 +118,9 @@ bool sameGame(const CoreState& a, const CoreState& b)
     const MatchState& m = a.match;
     const MatchState& n = b.match;
     return w.movingMask == v.movingMask && w.pocketedMask == v.pocketedMask && w.firstContact == v.firstContact &&
-           w.legalPocket == v.legalPocket && w.cueCushionMask == v.cueCushionMask &&
-           w.cueCushionCount == v.cueCushionCount && m.gamePhase == n.gamePhase &&
+           w.cueCushionMask == v.cueCushionMask && w.cueCushionCount == v.cueCushionCount &&
+           w.capturedMask == v.capturedMask && w.droppedMask == v.droppedMask &&
+           w.cueCrossedHalf == v.cueCrossedHalf && m.legalPocket == n.legalPocket && m.gamePhase == n.gamePhase &&
            m.currentPlayer == n.currentPlayer && m.groupBall == n.groupBall && m.mustCross == n.mustCross &&
            m.ruleFlags == n.ruleFlags && m.foulCount[0] == n.foulCount[0] && m.foulCount[1] == n.foulCount[1] &&
            m.targetPocket[0] == n.targetPocket[0] && m.targetPocket[1] == n.targetPocket[1] &&

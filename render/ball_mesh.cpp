@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/build_config.h"
+#include "base/build_config.h"
 #include "physics/world.h"
 #include "render/sphere_mesh.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/build_config.h"
-#include "app/held_keys.h"
+#include "base/build_config.h"
+#include "controls/held_keys.h"
 #include "match/shot.h"
 
 // At Medium and High two white spots hang 1 m above the ball centres over the two halves of the

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/build_config.h"
+#include "base/build_config.h"
 #include "render/texture_images.h"
 
 unsigned textures[TexCount];

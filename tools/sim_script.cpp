@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
+#include "game/reset.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
-#include "physics/simulation.h"
 #include "physics/world.h"
 
 double simClock;
@@ -627,39 +628,16 @@ void splitLine(const char* text, int length, Line& line)
 
 } // namespace
 
-// The state of the game before its first new game: every record zero but the ball numbers and masks,
-// the default rule options, a 4 ms step and the random generator as the C library starts it (the
-// same sequence as a seed of 1). Everything a step reaches is reset, so every run starts alike.
+// The core before its first new game, the simulator's clock and budget, and the random generator as
+// the C library starts it (the same sequence as a seed of 1), so every run starts alike.
 void resetSimulator()
 {
-    for (int i = 0; i < BallCount; i++)
-    {
-        balls[i] = Ball{};
-        balls[i].number = i;
-        balls[i].mask = 1 << i;
-    }
-    movingMask = pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 0;
-    gamePhase = PhaseGameOver;
-    currentPlayer = groupBall = mustCross = 0;
-    foulCount[0] = foulCount[1] = targetPocket[0] = targetPocket[1] = 0;
-    ruleFlags = DefaultRuleFlags;
-    aimAngle = shotPower = aimOriginX = aimOriginY = shotTime = 0.0;
-    placementValid = 0;
-    messageId = 0;
-    messageExpiry = 0.0;
-    clockNow = clockPrev = frameDelta = titleTime = 0.0;
-    stepCount = frameCount = windowWidth = windowHeight = 0;
-    heldKeys = showAimHelp = showVelocities = 0;
-    viewMode = 0;
-    viewDistance[0] = viewDistance[1] = viewPitch[0] = viewPitch[1] = 0.0;
-    cameraTarget = cameraCurrent = CameraPose{};
-    helpPanel = rulesPanel = Panel{};
+    resetCore();
     simClock = 0.0;
     simStepLength = DefaultScriptStep;
     stepLength = DefaultScriptStep;
     stepBudget = UnlimitedStepBudget;
     srand(1);
-    buildCushionSegments();
 }
 
 // Runs one line (without its newline). Returns 1 when it ran, with any record in output.record, and

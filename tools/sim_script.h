@@ -4,11 +4,13 @@
 // budget that bounds how much simulation one run may ask for.
 #pragma once
 
-constexpr int ScriptLineMax = 4095;           // bytes of one line, not counting its newline
-constexpr int ScriptRecordSize = 32768;       // a state record of sixteen balls needs about 12 kB
-constexpr int ScriptErrorSize = 256;          // one reason, without the program and line prefix
-constexpr long long ShotStepLimit = 10000000; // steps after which a shot counts as never ending
-constexpr double DefaultScriptStep = 0.004;   // seconds, the step length before any step command
+#include "base/frame_clock.h"
+
+constexpr int ScriptLineMax = 4095;                     // bytes of one line, not counting its newline
+constexpr int ScriptRecordSize = 32768;                 // a state record of sixteen balls needs about 12 kB
+constexpr int ScriptErrorSize = 256;                    // one reason, without the program and line prefix
+constexpr long long ShotStepLimit = 10000000;           // steps after which a shot counts as never ending
+constexpr double DefaultScriptStep = DefaultStepLength; // seconds, the step length before any step command
 constexpr long long UnlimitedStepBudget = 1LL << 62;
 
 // What one line produced: a record to print, or the reason it could not run.

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/build_config.h"
-#include "app/camera.h"
 #include "app/camera_draw.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
 #include "app/startup.h"
+#include "base/build_config.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/world.h"

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 
 namespace
 {

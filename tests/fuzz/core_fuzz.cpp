@@ -6,13 +6,14 @@
 #include <cstring>
 #include <limits>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/world.h"
 #include "support/game_support.h"
 

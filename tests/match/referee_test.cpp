@@ -5,8 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/world.h"
@@ -279,7 +278,6 @@ TEST(Referee, JudgesEachShotByTheFirstRowThatApplies)
         EXPECT_EQ(gamePhase, c.expectedPhase) << c.name;
         EXPECT_EQ(targetPocket[0], c.expectedTarget) << c.name;
         EXPECT_EQ(messageExpiry, c.expectedMessage == NoMessage ? 0.0 : 35.0) << c.name;
-        EXPECT_EQ(viewMode, c.expectedPhase == PhaseGameOver ? ViewAuto : ViewTop) << c.name;
         if (c.expectedPhase != PhaseGameOver)
         {
             EXPECT_EQ(mustCross, c.expectedPhase == PhasePlacing ? RuleMustCrossHalf : 0) << c.name;
@@ -424,5 +422,99 @@ TEST(Referee, MessageTextNamesTheShooterOfADecidedGame)
         int written = formatMessage(text, sizeof text);
         EXPECT_EQ(written, c.text != nullptr) << c.code;
         EXPECT_STREQ(text, c.text != nullptr ? c.text : "untouched") << c.code;
+    }
+}
+
+// The records of one step weighed in ball order: the first object ball other than the eight to
+// finish dropping gives its group to the shooter (whatever the rule options) and stands in as the
+// first ball touched; a capture counts as legal for a ball the shooter may play, the eight never;
+// a cue ball across the centre line clears the must-cross rule. Every record is then cleared.
+TEST(Referee, WeighsTheRecordsOfAStepInBallOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int rules = DefaultRuleFlags;
+        int player = 0;
+        int groupBall = 0;
+        int dropped = 0;
+        int captured = 0;
+        int crossed = 0;
+        int expectedGroupBall = 0;
+        int expectedFirstContact = 5;
+        int expectedLegalPocket = 0;
+        int expectedMustCross = RuleMustCrossHalf;
+    };
+    const Case cases[] = {
+        {.name = "solid decides for player 0",
+         .dropped = 1 << 3,
+         .expectedGroupBall = 3,
+         .expectedFirstContact = 3},
+        {.name = "stripe decides for player 1",
+         .player = 1,
+         .dropped = 1 << 11,
+         .expectedGroupBall = 3,
+         .expectedFirstContact = 11},
+        {.name = "solid decides for player 1",
+         .player = 1,
+         .dropped = 1 << 3,
+         .expectedGroupBall = 11,
+         .expectedFirstContact = 3},
+        {.name = "eight never decides", .dropped = Eight},
+        {.name = "cue ball never decides", .dropped = Cue},
+        {.name = "decided groups stay",
+         .player = 1,
+         .groupBall = 2,
+         .dropped = 1 << 12,
+         .expectedGroupBall = 2},
+        {.name = "free play still decides",
+         .rules = RuleFreePlay,
+         .dropped = 1 << 3,
+         .expectedGroupBall = 3,
+         .expectedFirstContact = 3},
+        {.name = "capture on the open table", .captured = 1 << 3, .expectedLegalPocket = 1},
+        {.name = "eight capture never legal here", .captured = Eight},
+        {.name = "capture of the other group", .groupBall = 1, .captured = 1 << 12, .expectedGroupBall = 1},
+        {.name = "capture of the own group",
+         .groupBall = 9,
+         .captured = 1 << 12,
+         .expectedGroupBall = 9,
+         .expectedLegalPocket = 1},
+        {.name = "a lower ball's drop decides before a higher capture",
+         .dropped = 1 << 3,
+         .captured = 1 << 12,
+         .expectedGroupBall = 3,
+         .expectedFirstContact = 3},
+        {.name = "a higher ball's drop comes after a lower capture",
+         .dropped = 1 << 12,
+         .captured = 1 << 3,
+         .expectedGroupBall = 12,
+         .expectedFirstContact = 12,
+         .expectedLegalPocket = 1},
+        {.name = "cue ball crossed", .crossed = 1, .expectedMustCross = 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        resetGame();
+        spreadBalls();
+        ruleFlags = c.rules;
+        currentPlayer = c.player;
+        groupBall = c.groupBall;
+        firstContact = 5;
+        mustCross = RuleMustCrossHalf;
+        for (int i = 0; i < BallCount; i++)
+        {
+            balls[i].pocket = (c.captured & (1 << i)) ? 1 : 0;
+        }
+        droppedMask = c.dropped;
+        capturedMask = c.captured;
+        cueCrossedHalf = c.crossed;
+        applyStepEvents();
+        EXPECT_EQ(groupBall, c.expectedGroupBall);
+        EXPECT_EQ(firstContact, c.expectedFirstContact);
+        EXPECT_EQ(legalPocket, c.expectedLegalPocket);
+        EXPECT_EQ(mustCross, c.expectedMustCross);
+        EXPECT_EQ(droppedMask | capturedMask | cueCrossedHalf, 0);
     }
 }

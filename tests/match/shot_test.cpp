@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "physics/world.h"

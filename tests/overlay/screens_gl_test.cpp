@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_clock.h"
 #include "app/startup.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "overlay/text.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/frame_clock.h"
 #include "app/startup.h"
+#include "base/frame_clock.h"
 #include "support/game_support.h"
 
 namespace

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "physics/maths.h"
 #include "physics/rotation.h"
-#include "physics/simulation.h"
 #include "support/game_support.h"
 
 // A ball too slow to survive the step moves its last distance and stops with its bit cleared; one
@@ -175,58 +175,54 @@ TEST(BallMotion, LeavingThroughAMouthDropsWithoutAPocket)
     EXPECT_EQ(pocketedMask, balls[3].mask);
 }
 
-// The first object ball other than the eight to finish dropping gives its group to the shooter and
-// stands in as the first ball touched; the cue ball and the eight never decide.
-TEST(BallMotion, FirstDroppedObjectBallDecidesTheGroups)
+// A ball whose fall ends leaves play and is recorded as dropped in this step, whatever its number;
+// the physics leaves the groups and the first contact to the referee.
+TEST(BallMotion, EndOfAFallIsRecordedAsADrop)
 {
-    struct Case
+    for (int number : {0, 3, 8, 12})
     {
-        int player, number;
-        int groupBallBefore;
-        int expectedGroupBall;
-        int expectedFirstContact;
-    };
-    const Case cases[] = {
-        {0, 3, 0, 3, 3}, {1, 11, 0, 3, 11}, {1, 3, 0, 11, 3},
-        {0, 8, 0, 0, 5}, {0, 0, 0, 0, 5},   {1, 12, 2, 2, 5},
-    };
-    for (const Case& c : cases)
-    {
+        SCOPED_TRACE(number);
         resetGame();
-        ruleFlags = RuleFreePlay;
-        currentPlayer = c.player;
-        groupBall = c.groupBallBefore;
         firstContact = 5;
-        placeBall(c.number, 1.41, 0.70);
-        balls[c.number].falling = 1;
-        balls[c.number].fallProgress = 0.999;
-        balls[c.number].fallSpeed = 5.0;
-        moveBall(balls[c.number]);
-        EXPECT_EQ(balls[c.number].onTable, 0);
-        EXPECT_EQ(groupBall, c.expectedGroupBall) << c.number;
-        EXPECT_EQ(firstContact, c.expectedFirstContact) << c.number;
+        placeBall(number, 1.41, 0.70);
+        balls[number].falling = 1;
+        balls[number].fallProgress = 0.999;
+        balls[number].fallSpeed = 5.0;
+        moveBall(balls[number]);
+        EXPECT_EQ(balls[number].onTable, 0);
+        EXPECT_EQ(droppedMask, 1 << number);
+        EXPECT_EQ(pocketedMask, 1 << number);
+        EXPECT_EQ(groupBall, 0);
+        EXPECT_EQ(firstContact, 5);
     }
 }
 
-// The cue ball placed in hand has crossed once its centre reaches x <= 0 before touching a ball.
-TEST(BallMotion, CueBallCrossingTheCentreLineClearsMustCross)
+// The cue ball has crossed once its centre reaches x <= 0 before touching a ball.
+TEST(BallMotion, CueBallCrossingTheCentreLineIsRecorded)
 {
     struct Case
     {
         int number;
         double x;
         int firstContactBefore;
-        int expectedMustCross;
+        int expectedCrossed;
     };
-    const Case cases[] = {{0, 0.002, 0, 0}, {0, 0.006, 0, 4}, {0, 0.002, 5, 4}, {6, 0.002, 0, 4}};
+    const Case cases[] = {
+        {.number = 0, .x = 0.002, .firstContactBefore = 0, .expectedCrossed = 1},
+        {.number = 0, .x = 0.006, .firstContactBefore = 0, .expectedCrossed = 0},
+        {.number = 0, .x = 0.002, .firstContactBefore = 5, .expectedCrossed = 0},
+        {.number = 6, .x = 0.002, .firstContactBefore = 0, .expectedCrossed = 0},
+    };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "ball " << c.number << " at " << c.x);
         resetGame();
-        mustCross = 4;
+        mustCross = RuleMustCrossHalf;
         firstContact = c.firstContactBefore;
         placeBall(c.number, c.x, 0.0, -0.5, 0.0);
         moveBall(balls[c.number]);
-        EXPECT_EQ(mustCross, c.expectedMustCross) << c.x;
+        EXPECT_EQ(cueCrossedHalf, c.expectedCrossed);
+        EXPECT_EQ(mustCross, RuleMustCrossHalf);
     }
 }
 
@@ -310,21 +306,21 @@ TEST(BallMotion, TurnEqualsTheGeneralRotationToTheBit)
 }
 
 // Moving all balls gathers their rolling turns after the last ball has moved; on random tables with
-// balls at the cushions and pockets, falls ending and groups being decided, it must leave the same
+// balls at the cushions and pockets, captures and falls ending, it must leave the same
 // bits and records as moveBall for balls 0 to 15 in order.
 TEST(BallMotion, MovingAllBallsEqualsMovingEachInOrder)
 {
     struct Records
     {
-        int movingMask, pocketedMask, firstContact, legalPocket, cueCushionMask, cueCushionCount;
-        int groupBall, mustCross;
+        int movingMask, pocketedMask, firstContact, cueCushionMask, cueCushionCount;
+        int capturedMask, droppedMask, cueCrossedHalf;
 
         bool operator==(const Records&) const = default;
     };
     auto saveRecords = []
     {
-        return Records{movingMask,     pocketedMask,    firstContact, legalPocket,
-                       cueCushionMask, cueCushionCount, groupBall,    mustCross};
+        return Records{movingMask,      pocketedMask, firstContact, cueCushionMask,
+                       cueCushionCount, capturedMask, droppedMask,  cueCrossedHalf};
     };
     srand(99);
     for (int table = 0; table < 3000; table++)
@@ -350,8 +346,8 @@ TEST(BallMotion, MovingAllBallsEqualsMovingEachInOrder)
         }
         balls[drawRandom() % BallCount].vx = balls[drawRandom() % BallCount].vy = 0.0;
         movingMask = drawRandom() & 0xffff;
-        groupBall = drawRandom() % 2 ? 0 : 3;
-        mustCross = drawRandom() % 2 ? RuleMustCrossHalf : 0;
+        droppedMask = drawRandom() % 2 ? 0 : balls[3].mask;
+        cueCrossedHalf = drawRandom() % 2;
         Ball start[BallCount];
         for (int i = 0; i < BallCount; i++)
         {
@@ -372,11 +368,11 @@ TEST(BallMotion, MovingAllBallsEqualsMovingEachInOrder)
         movingMask = startRecords.movingMask;
         pocketedMask = startRecords.pocketedMask;
         firstContact = startRecords.firstContact;
-        legalPocket = startRecords.legalPocket;
         cueCushionMask = startRecords.cueCushionMask;
         cueCushionCount = startRecords.cueCushionCount;
-        groupBall = startRecords.groupBall;
-        mustCross = startRecords.mustCross;
+        capturedMask = startRecords.capturedMask;
+        droppedMask = startRecords.droppedMask;
+        cueCrossedHalf = startRecords.cueCrossedHalf;
         moveBalls();
         ASSERT_TRUE(saveRecords() == expectedRecords) << "table " << table;
         for (int i = 0; i < BallCount; i++)

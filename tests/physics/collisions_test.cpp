@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "physics/maths.h"
 #include "support/game_support.h"
@@ -153,48 +153,47 @@ namespace
 struct PocketCase
 {
     const char* name;
-    int number;
-    int groupBall;
     int pocket;    // 1..6
     double offset; // distance from the pocket centre, towards the table centre along the diagonal
     int expectedFalling;
-    int expectedLegalPocket;
 };
 
 } // namespace
 
-// Inside r - BallRadius the ball drops and the pocket is recorded as legal only for a ball the
-// shooter may pocket (the eight never counts here); in the band up to r it is pulled at rate 1/s.
+// Inside r - BallRadius the ball drops and its capture is recorded with the pocket; in the band up
+// to r it is pulled at rate 1/s.
 TEST(Collisions, PocketCaptureAndPull)
 {
     const PocketCase cases[] = {
-        {"corner capture", 3, 0, 1, 0.05, 1, 1},  {"corner capture near edge", 3, 0, 6, 0.0555, 1, 6},
-        {"middle capture", 3, 0, 2, 0.030, 1, 2}, {"wrong group", 12, 1, 4, 0.05, 1, 0},
-        {"own group", 12, 9, 4, 0.05, 1, 4},      {"eight never legal here", 8, 1, 3, 0.05, 1, 0},
-        {"corner band", 3, 0, 1, 0.07, 0, 0},     {"middle band", 3, 0, 5, 0.05, 0, 0},
-        {"outside", 3, 0, 1, 0.087, 0, 0},
+        {.name = "corner capture", .pocket = 1, .offset = 0.05, .expectedFalling = 1},
+        {.name = "corner capture near edge", .pocket = 6, .offset = 0.0555, .expectedFalling = 1},
+        {.name = "middle capture", .pocket = 2, .offset = 0.030, .expectedFalling = 1},
+        {.name = "corner band", .pocket = 1, .offset = 0.07, .expectedFalling = 0},
+        {.name = "middle band", .pocket = 5, .offset = 0.05, .expectedFalling = 0},
+        {.name = "outside", .pocket = 1, .offset = 0.087, .expectedFalling = 0},
     };
+    constexpr int Number = 3;
     for (const PocketCase& c : cases)
     {
+        SCOPED_TRACE(c.name);
         resetGame();
-        groupBall = c.groupBall;
         const Pocket& p = Pockets[c.pocket - 1];
         double ux = p.x == 0.0 ? 0.0 : -p.x / std::fabs(p.x);
         double uy = -p.y / std::fabs(p.y);
         double length = std::sqrt(ux * ux + uy * uy);
         double x = p.x + c.offset * ux / length;
         double y = p.y + c.offset * uy / length;
-        placeBall(c.number, x, y, 0.3, 0.2);
-        testPocket(balls[c.number], c.pocket, p.x, p.y, p.radius);
-        const Ball& ball = balls[c.number];
-        EXPECT_EQ(ball.falling, c.expectedFalling) << c.name;
-        EXPECT_EQ(ball.pocket, c.expectedFalling ? c.pocket : 0) << c.name;
-        EXPECT_EQ(legalPocket, c.expectedLegalPocket) << c.name;
-        EXPECT_EQ(ball.vx, 0.3) << c.name;
+        placeBall(Number, x, y, 0.3, 0.2);
+        testPocket(balls[Number], c.pocket, p.x, p.y, p.radius);
+        const Ball& ball = balls[Number];
+        EXPECT_EQ(ball.falling, c.expectedFalling);
+        EXPECT_EQ(ball.pocket, c.expectedFalling ? c.pocket : 0);
+        EXPECT_EQ(capturedMask, c.expectedFalling ? ball.mask : 0);
+        EXPECT_EQ(ball.vx, 0.3);
         double distance = std::hypot(x - p.x, y - p.y);
         double expectedDistance =
             c.offset > p.radius || c.expectedFalling ? distance : distance * (1.0 - stepLength);
-        EXPECT_NEAR(std::hypot(ball.x - p.x, ball.y - p.y), expectedDistance, 1e-15) << c.name;
+        EXPECT_NEAR(std::hypot(ball.x - p.x, ball.y - p.y), expectedDistance, 1e-15);
     }
 }
 
@@ -294,17 +293,17 @@ TEST(Collisions, PocketShortcutAgreesWithEveryPocket)
         {
             placeBall(3, scanX(column), scanY(row), 0.5, -0.2);
             Ball expected = balls[3];
-            legalPocket = 0;
+            capturedMask = 0;
             for (int pocket = 1; pocket <= PocketCount; pocket++)
             {
                 const Pocket& p = Pockets[pocket - 1];
                 testPocket(expected, pocket, p.x, p.y, p.radius);
             }
-            int expectedLegalPocket = legalPocket;
-            legalPocket = 0;
+            int expectedCapturedMask = capturedMask;
+            capturedMask = 0;
             testPockets(balls[3]);
             acted += expected.x != scanX(column) || expected.falling;
-            ASSERT_TRUE(sameBits(balls[3], expected) && legalPocket == expectedLegalPocket)
+            ASSERT_TRUE(sameBits(balls[3], expected) && capturedMask == expectedCapturedMask)
                 << "at " << scanX(column) << ", " << scanY(row);
         }
     }

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/build_config.h"
+#include "base/build_config.h"
 #include "render/sphere_mesh.h"
 #include "support/game_support.h"
 #include "tests/render/feedback.h"

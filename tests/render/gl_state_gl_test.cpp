@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "app/build_config.h"
-#include "app/held_keys.h"
+#include "base/build_config.h"
+#include "controls/held_keys.h"
 #include "match/shot.h"
 #include "support/game_support.h"
 #include "tests/render/feedback.h"

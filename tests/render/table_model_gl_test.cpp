@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/build_config.h"
+#include "base/build_config.h"
 #include "physics/world.h"
 #include "render/gl_state.h"
 #include "render/textures.h"

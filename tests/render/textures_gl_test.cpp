@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/build_config.h"
+#include "base/build_config.h"
 #include "render/colors.h"
 #include "render/texture_images.h"
 #include "support/game_support.h"

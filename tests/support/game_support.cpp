@@ -1,47 +1,27 @@
 #include "support/game_support.h"
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
 #include "app/signals.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
+#include "game/reset.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
-#include "physics/simulation.h"
 #include "physics/world.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-// Everything zero as before the first new game, the segments built, the default rule options and a
-// 4 ms step; balls carry their numbers and masks and an identity orientation.
+// The core as before the first new game, with the balls on a cleared table (numbers, masks and an
+// identity orientation) and no quit signal.
 void resetGame()
 {
-    clockNow = clockPrev = frameDelta = titleTime = 0.0;
-    stepLength = 0.004;
-    stepCount = frameCount = 0;
-    windowWidth = 800;
-    windowHeight = 600;
-    heldKeys = showAimHelp = showVelocities = 0;
-    viewMode = ViewTop;
-    viewDistance[0] = 0.45;
-    viewDistance[1] = 1.0;
-    viewPitch[0] = viewPitch[1] = 0.45;
-    cameraTarget = cameraCurrent = cameraDrawn = CameraPose{};
-    gamePhase = PhaseGameOver;
-    currentPlayer = groupBall = mustCross = 0;
-    foulCount[0] = foulCount[1] = targetPocket[0] = targetPocket[1] = 0;
-    ruleFlags = DefaultRuleFlags;
-    aimAngle = shotPower = aimOriginX = aimOriginY = shotTime = 0.0;
-    placementValid = 0;
-    messageId = 0;
-    messageExpiry = 0.0;
-    helpPanel = rulesPanel = Panel{};
-    movingMask = pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 0;
+    resetCore();
     quitSignalled = 0;
-    buildCushionSegments();
     clearTable();
 }
 

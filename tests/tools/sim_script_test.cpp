@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"

@@ -1,11 +1,11 @@
-#include "app/camera.h"
+#include "controls/camera.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
@@ -153,14 +153,50 @@ void changeWithin(double& value, double change, double low, double high)
 
 } // namespace
 
+// The start-up view with every pose zero, as before the first step computes one.
+void resetCamera()
+{
+    viewMode = StartView;
+    for (int view = 0; view < ChaseViewCount; view++)
+    {
+        viewDistance[view] = StartViewDistance[view];
+        viewPitch[view] = StartViewPitch[view];
+    }
+    cameraTarget = CameraPose{};
+    cameraCurrent = CameraPose{};
+    cameraDrawn = CameraPose{};
+}
+
+void saveCamera(CameraState& state)
+{
+    state.viewMode = viewMode;
+    for (int view = 0; view < ChaseViewCount; view++)
+    {
+        state.viewDistance[view] = viewDistance[view];
+        state.viewPitch[view] = viewPitch[view];
+    }
+    state.cameraTarget = cameraTarget;
+    state.cameraCurrent = cameraCurrent;
+    state.cameraDrawn = cameraDrawn;
+}
+
+void restoreCamera(const CameraState& state)
+{
+    viewMode = state.viewMode;
+    for (int view = 0; view < ChaseViewCount; view++)
+    {
+        viewDistance[view] = state.viewDistance[view];
+        viewPitch[view] = state.viewPitch[view];
+    }
+    cameraTarget = state.cameraTarget;
+    cameraCurrent = state.cameraCurrent;
+    cameraDrawn = state.cameraDrawn;
+}
+
 void initCamera()
 {
     printf(" View");
-    viewDistance[0] = 0.45;
-    viewDistance[1] = 1.0;
-    viewPitch[0] = 0.45;
-    viewPitch[1] = 0.45;
-    viewMode = ViewTop;
+    resetCamera();
     computeCameraTarget();
     // The first frame starts exactly at the top view, without a glide.
     cameraCurrent = cameraTarget;
@@ -302,30 +338,4 @@ void adjustView()
     {
         changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
     }
-}
-
-void saveCamera(CameraState& state)
-{
-    state.viewMode = viewMode;
-    for (int view = 0; view < ChaseViewCount; view++)
-    {
-        state.viewDistance[view] = viewDistance[view];
-        state.viewPitch[view] = viewPitch[view];
-    }
-    state.cameraTarget = cameraTarget;
-    state.cameraCurrent = cameraCurrent;
-    state.cameraDrawn = cameraDrawn;
-}
-
-void restoreCamera(const CameraState& state)
-{
-    viewMode = state.viewMode;
-    for (int view = 0; view < ChaseViewCount; view++)
-    {
-        viewDistance[view] = state.viewDistance[view];
-        viewPitch[view] = state.viewPitch[view];
-    }
-    cameraTarget = state.cameraTarget;
-    cameraCurrent = state.cameraCurrent;
-    cameraDrawn = state.cameraDrawn;
 }

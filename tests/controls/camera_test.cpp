@@ -1,12 +1,12 @@
-#include "app/camera.h"
+#include "controls/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/world.h"

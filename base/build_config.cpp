@@ -1,4 +1,4 @@
-#include "app/build_config.h"
+#include "base/build_config.h"
 
 // Each program compiles this file with its own row index; everything else is shared object code.
 static_assert(CUESIM_BUILD >= 0 && CUESIM_BUILD < BuildConfigCount);

@@ -1,11 +1,12 @@
-#include "physics/simulation.h"
+#include "game/simulation.h"
 
-#include "app/camera.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/ball_motion.h"
 #include "physics/collisions.h"
 #include "physics/world.h"
@@ -14,14 +15,21 @@ namespace
 {
 
 // All contacts of a step act on the positions reached in the previous step; only then does every
-// ball move, with its updated velocity. The pair order is fixed so a step is reproducible.
+// ball move, with its updated velocity. The pair order is fixed so a step is reproducible. The
+// referee weighs the step's records before anything else reads the match state, and a decided game
+// hands the camera to the automatic view.
 void stepBalls()
 {
     collideBallPairs();
     moveBalls();
+    applyStepEvents();
     if (movingMask == 0)
     {
         evaluateShot();
+        if (gamePhase == PhaseGameOver)
+        {
+            viewMode = ViewAuto;
+        }
     }
 }
 
@@ -55,6 +63,18 @@ void simulationStep()
     smoothCamera();
 }
 
+void runPhysicsSteps()
+{
+    double delta = usableFrameDelta(frameDelta);
+    int steps = countPhysicsSteps(delta);
+    stepLength = delta / steps;
+    for (int i = 0; i < steps; i++)
+    {
+        simulationStep();
+        stepCount++;
+    }
+}
+
 // One frame of a run without a display, with a single step: the clock is read first, then the step
 // brings the world up to it, so a message set in the step that ends a shot times out five seconds
 // after it.
@@ -63,28 +83,4 @@ void runHeadlessStep(double length)
     clockNow += length;
     stepLength = length;
     simulationStep();
-}
-
-void saveCore(CoreState& state)
-{
-    saveWorld(state.world);
-    saveMatch(state.match);
-    saveShot(state.shot);
-    saveReferee(state.referee);
-    saveClock(state.clock);
-    saveKeys(state.keys);
-    saveCamera(state.camera);
-    savePanels(state.panels);
-}
-
-void restoreCore(const CoreState& state)
-{
-    restoreWorld(state.world);
-    restoreMatch(state.match);
-    restoreShot(state.shot);
-    restoreReferee(state.referee);
-    restoreClock(state.clock);
-    restoreKeys(state.keys);
-    restoreCamera(state.camera);
-    restorePanels(state.panels);
 }

@@ -1,15 +1,16 @@
-// One physics step of the whole game: by phase the ball physics or the held keys, then in every
-// phase the view keys, the panel slide and the camera. Being the one place that reaches every
-// module, it also takes and puts back the whole game as one value.
+// The whole core back to its state before the first new game, module by module: every global a
+// simulation step reaches. The game's start-up, the tests and the simulator all begin here and state
+// only where they differ. The same globals, saved as one value and put back, let several games take
+// turns in the one core.
 #pragma once
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
-#include "app/held_keys.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/world.h"
 
 // Every global a step reaches, module by module: a few kilobytes, nearly all of them the balls.
@@ -25,7 +26,6 @@ struct CoreState
     PanelsState panels;
 };
 
-void simulationStep();
-void runHeadlessStep(double length);
+void resetCore();
 void saveCore(CoreState& state);
 void restoreCore(const CoreState& state);

@@ -1,4 +1,4 @@
-#include "physics/simulation.h"
+#include "game/simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
+#include "game/reset.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
@@ -380,4 +384,37 @@ TEST(Simulation, SoakKeepsEveryInvariant)
     }
     EXPECT_GT(shots, 1000);
     EXPECT_GT(totalSteps, 1000000);
+}
+
+// The step that ends a shot hands the camera to the automatic view exactly when the referee decided
+// the game; a foul leaves the view the player chose.
+TEST(Simulation, DecidedGameTurnsToTheAutomaticView)
+{
+    struct Case
+    {
+        const char* name;
+        int eightOnTable;
+        int expectedPhase;
+        int expectedView;
+    };
+    const Case cases[] = {
+        {.name = "eight too early",
+         .eightOnTable = 0,
+         .expectedPhase = PhaseGameOver,
+         .expectedView = ViewAuto},
+        {.name = "no ball touched", .eightOnTable = 1, .expectedPhase = PhaseAiming, .expectedView = ViewFar},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        resetGame();
+        spreadBalls();
+        viewMode = ViewFar;
+        balls[8].onTable = c.eightOnTable;
+        beginRolling();
+        movingMask = 0;
+        simulationStep();
+        EXPECT_EQ(gamePhase, c.expectedPhase);
+        EXPECT_EQ(viewMode, c.expectedView);
+    }
 }

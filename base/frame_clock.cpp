@@ -1,9 +1,9 @@
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "physics/simulation.h"
+#include "base/build_config.h"
 
 double clockNow;
 double clockPrev;
@@ -14,6 +14,47 @@ int frameCount;
 double titleTime;
 int windowWidth;
 int windowHeight;
+
+// The clock before the first frame: at zero, the default step length and the window's size, which the
+// first reshape replaces.
+void resetFrameClock()
+{
+    clockNow = 0.0;
+    clockPrev = 0.0;
+    frameDelta = 0.0;
+    stepLength = DefaultStepLength;
+    stepCount = 0;
+    frameCount = 0;
+    titleTime = 0.0;
+    windowWidth = WindowWidth;
+    windowHeight = WindowHeight;
+}
+
+void saveClock(ClockState& state)
+{
+    state.clockNow = clockNow;
+    state.clockPrev = clockPrev;
+    state.frameDelta = frameDelta;
+    state.stepLength = stepLength;
+    state.titleTime = titleTime;
+    state.stepCount = stepCount;
+    state.frameCount = frameCount;
+    state.windowWidth = windowWidth;
+    state.windowHeight = windowHeight;
+}
+
+void restoreClock(const ClockState& state)
+{
+    clockNow = state.clockNow;
+    clockPrev = state.clockPrev;
+    frameDelta = state.frameDelta;
+    stepLength = state.stepLength;
+    titleTime = state.titleTime;
+    stepCount = state.stepCount;
+    frameCount = state.frameCount;
+    windowWidth = state.windowWidth;
+    windowHeight = state.windowHeight;
+}
 
 // A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
 // stall limit counts as the limit.
@@ -54,18 +95,6 @@ void advanceClock(double now)
     clockPrev = clockNow;
 }
 
-void runPhysicsSteps()
-{
-    double delta = usableFrameDelta(frameDelta);
-    int steps = countPhysicsSteps(delta);
-    stepLength = delta / steps;
-    for (int i = 0; i < steps; i++)
-    {
-        simulationStep();
-        stepCount++;
-    }
-}
-
 void startFrameStatistics(double now)
 {
     clockPrev = now;
@@ -90,30 +119,4 @@ int formatTitleIfDue(char* buffer, int size)
     frameCount = 0;
     titleTime = clockNow;
     return 1;
-}
-
-void saveClock(ClockState& state)
-{
-    state.clockNow = clockNow;
-    state.clockPrev = clockPrev;
-    state.frameDelta = frameDelta;
-    state.stepLength = stepLength;
-    state.titleTime = titleTime;
-    state.stepCount = stepCount;
-    state.frameCount = frameCount;
-    state.windowWidth = windowWidth;
-    state.windowHeight = windowHeight;
-}
-
-void restoreClock(const ClockState& state)
-{
-    clockNow = state.clockNow;
-    clockPrev = state.clockPrev;
-    frameDelta = state.frameDelta;
-    stepLength = state.stepLength;
-    titleTime = state.titleTime;
-    stepCount = state.stepCount;
-    frameCount = state.frameCount;
-    windowWidth = state.windowWidth;
-    windowHeight = state.windowHeight;
 }

@@ -1,17 +1,38 @@
-#include "app/held_keys.h"
+#include "controls/held_keys.h"
 
 #include <cassert>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/world.h"
 
 int heldKeys;
 int showAimHelp;
 int showVelocities;
+
+void resetHeldKeys()
+{
+    heldKeys = 0;
+    showAimHelp = 0;
+    showVelocities = 0;
+}
+
+void saveKeys(KeysState& state)
+{
+    state.heldKeys = heldKeys;
+    state.showAimHelp = showAimHelp;
+    state.showVelocities = showVelocities;
+}
+
+void restoreKeys(const KeysState& state)
+{
+    heldKeys = state.heldKeys;
+    showAimHelp = state.showAimHelp;
+    showVelocities = state.showVelocities;
+}
 
 namespace
 {
@@ -228,18 +249,4 @@ void applyHeldKeys()
     {
         moveCueBallInHand(f, dt);
     }
-}
-
-void saveKeys(KeysState& state)
-{
-    state.heldKeys = heldKeys;
-    state.showAimHelp = showAimHelp;
-    state.showVelocities = showVelocities;
-}
-
-void restoreKeys(const KeysState& state)
-{
-    heldKeys = state.heldKeys;
-    showAimHelp = state.showAimHelp;
-    showVelocities = state.showVelocities;
 }

@@ -1,10 +1,11 @@
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "support/game_support.h"
 

@@ -1,4 +1,4 @@
-#include "overlay/panels.h"
+#include "controls/panels.h"
 
 #include <gtest/gtest.h>
 

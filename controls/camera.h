@@ -45,19 +45,10 @@ constexpr double MinUpSine = 0.001;
 constexpr double MaxRollRate = 2.0 * std::numbers::pi; // a full turn per second
 constexpr double MinSightLength = 0.001; // metres between eye and centre below which the picture holds
 
-extern int viewMode;                        // a ViewMode
-extern double viewDistance[ChaseViewCount]; // metres from the cue ball, per chase view (near, far)
-extern double viewPitch[ChaseViewCount];    // radians above the plane of the ball centres, per chase view
-extern CameraPose cameraTarget;             // where the view wants the camera
-extern CameraPose cameraCurrent;            // the pose that glides towards the target
-extern CameraPose cameraDrawn;              // cameraCurrent with a unit up square to its sight line
-
-void initCamera();
-int effectiveView();
-void computeCameraTarget();
-void smoothCamera();
-void updateDrawnPose();
-void adjustView();
+// The start-up camera: the top view, and the chase views' parameters until the player changes them.
+constexpr ViewMode StartView = ViewTop;
+constexpr double StartViewDistance[ChaseViewCount] = {0.45, 1.0}; // metres: near, far
+constexpr double StartViewPitch[ChaseViewCount] = {0.45, 0.45};   // radians: near, far
 
 // The view and the camera as one value, so several tables can take turns in the one game.
 struct CameraState
@@ -67,5 +58,20 @@ struct CameraState
     double viewPitch[ChaseViewCount];
     CameraPose cameraTarget, cameraCurrent, cameraDrawn;
 };
+
+extern int viewMode;                        // a ViewMode
+extern double viewDistance[ChaseViewCount]; // metres from the cue ball, per chase view (near, far)
+extern double viewPitch[ChaseViewCount];    // radians above the plane of the ball centres, per chase view
+extern CameraPose cameraTarget;             // where the view wants the camera
+extern CameraPose cameraCurrent;            // the pose that glides towards the target
+extern CameraPose cameraDrawn;              // cameraCurrent with a unit up square to its sight line
+
+void resetCamera();
 void saveCamera(CameraState& state);
 void restoreCamera(const CameraState& state);
+void initCamera();
+int effectiveView();
+void computeCameraTarget();
+void smoothCamera();
+void updateDrawnPose();
+void adjustView();

@@ -1,12 +1,12 @@
-#include "app/held_keys.h"
+#include "controls/held_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "app/camera.h"
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
+#include "controls/camera.h"
+#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/shot.h"
-#include "overlay/panels.h"
 #include "physics/world.h"
 #include "support/game_support.h"
 
