@@ -7,8 +7,10 @@ as values.
 >>> import cuesim
 >>> table = cuesim.Table(seed=7)                 # a new game with a seeded rack
 >>> result = table.shot(angle=table.aim_angle, speed=7.5)
->>> result.steps, result.dropped                 # doctest: +SKIP
-(1714, ((10, 4),))
+>>> result.steps, result.dropped, result.message_text
+(2478, ((2, 0), (10, 1)), 'Foul: Unkorrekte Kugel versenkt!')
+>>> table.match.player, table.match.groups
+(1, ('stripes', 'solids'))
 
 Units are metres, seconds and metres per second; angles are degrees. The table is 2.84 m by 1.42 m
 with its centre at the origin; x runs along it, the head end (where the cue ball starts) is +x.

@@ -1,4 +1,5 @@
 # Tables as values, the state a Python user reads, and what a shot reports.
+import doctest
 import pickle
 
 import numpy as np
@@ -133,3 +134,8 @@ def test_batch_leaves_the_table_and_processes_agree():
     for field in ("steps", "pocketed", "first_contact", "cushions", "message", "next_player", "phase", "cue_x",
                   "cue_y"):
         assert np.array_equal(getattr(here, field), getattr(shared, field)), field
+
+
+def test_the_package_example_holds():
+    failures, tried = doctest.testmod(cuesim)
+    assert tried > 0 and failures == 0
