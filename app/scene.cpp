@@ -30,12 +30,12 @@ struct MarkerPlacement
 };
 
 constexpr MarkerPlacement MarkerPlacements[PocketCount] = {
-    {1.42, 0.71, 45.0},     // pocket 1
-    {0.0, 0.71, 0.0},       // pocket 2
-    {-1.42, 0.71, -45.0},   // pocket 3
-    {1.42, -0.71, 135.0},   // pocket 4
-    {0.0, -0.71, 180.0},    // pocket 5
-    {-1.42, -0.71, -135.0}, // pocket 6
+    {TableHalfLength, TableHalfWidth, 45.0},     // pocket 1
+    {0.0, TableHalfWidth, 0.0},                  // pocket 2
+    {-TableHalfLength, TableHalfWidth, -45.0},   // pocket 3
+    {TableHalfLength, -TableHalfWidth, 135.0},   // pocket 4
+    {0.0, -TableHalfWidth, 180.0},               // pocket 5
+    {-TableHalfLength, -TableHalfWidth, -135.0}, // pocket 6
 };
 static_assert(sizeof MarkerPlacements / sizeof MarkerPlacements[0] == PocketCount);
 constexpr double MarkerTilt = 30.0; // degrees about x, so the arrow leans back over the cushion

@@ -21,15 +21,13 @@
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
 #include "render/table_model.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 
 int mainWindow;
 
 namespace
 {
-
-// The same seed on every run, so the generated textures never change.
-constexpr unsigned TextureSeed = 322395885; // 0x13375EED
 
 unsigned millisecondTicks()
 {

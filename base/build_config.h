@@ -8,7 +8,9 @@ enum class DetailLevel
     Low,    // ball mesh depth 2, 128x128 ball textures, one light, flat shadow disks
     Medium, // ball mesh depth 3
     High,   // ball mesh depth 4, trilinear ball textures
+    Count,
 };
+constexpr int DetailLevelCount = (int)DetailLevel::Count;
 
 enum DisplayKind
 {

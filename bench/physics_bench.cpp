@@ -35,22 +35,11 @@ void putBallsOnGrid(double speed)
     // A 4 x 4 grid over the whole cloth, each ball heading its own way.
     constexpr double GridX[4] = {-1.05, -0.35, 0.35, 1.05};
     constexpr double GridY[4] = {-0.45, -0.15, 0.15, 0.45};
+    clearTable();
     for (int i = 0; i < BallCount; i++)
     {
-        Ball& ball = balls[i];
-        ball = Ball{};
-        ball.number = i;
-        ball.mask = 1 << i;
-        ball.onTable = 1;
-        ball.x = GridX[i % 4];
-        ball.y = GridY[i / 4];
         double heading = 2.0 * std::numbers::pi * i / BallCount + 0.3;
-        ball.vx = speed * std::cos(heading);
-        ball.vy = speed * std::sin(heading);
-        for (int k = 0; k < 4; k++)
-        {
-            ball.orientation[5 * k] = 1.0;
-        }
+        placeBall(i, GridX[i % 4], GridY[i / 4], speed * std::cos(heading), speed * std::sin(heading));
     }
 }
 

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "base/frame_clock.h"
-#include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
@@ -135,20 +134,6 @@ void aimChaseView(int slot)
         eyeY = cue.y - q * dy;
     }
     cameraTarget = {eyeX, eyeY, -u, cue.x, cue.y, 0.0, 0.0, 0.0, -1.0};
-}
-
-// Clamps after the change, so a held key stops the value at the end of its range.
-void changeWithin(double& value, double change, double low, double high)
-{
-    value += change;
-    if (value > high)
-    {
-        value = high;
-    }
-    if (value < low)
-    {
-        value = low;
-    }
 }
 
 } // namespace
@@ -309,33 +294,4 @@ void updateDrawnPose()
         up = anyAcross(f);
     }
     cameraDrawn = {c.eyeX, c.eyeY, c.eyeZ, c.centreX, c.centreY, c.centreZ, up.x, up.y, up.z};
-}
-
-// Only the chase views have parameters; in the other views the keys change nothing. Shift slows
-// both rates tenfold.
-void adjustView()
-{
-    int slot = effectiveView();
-    if (slot >= ChaseViewCount)
-    {
-        return;
-    }
-    double f = (heldKeys & HeldShift) ? FineFactor : 1.0;
-    double dt = stepLength;
-    if (heldKeys & HeldPageUp)
-    {
-        changeWithin(viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
-    }
-    if (heldKeys & HeldPageDown)
-    {
-        changeWithin(viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
-    }
-    if (heldKeys & HeldPlus)
-    {
-        changeWithin(viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
-    }
-    if (heldKeys & HeldMinus)
-    {
-        changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
-    }
 }

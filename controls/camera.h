@@ -74,4 +74,3 @@ int effectiveView();
 void computeCameraTarget();
 void smoothCamera();
 void updateDrawnPose();
-void adjustView();

@@ -117,6 +117,20 @@ void moveCueBallInHand(double f, double dt)
     }
 }
 
+// Clamps after the change, so a held key stops the value at the end of its range.
+void changeWithin(double& value, double change, double low, double high)
+{
+    value += change;
+    if (value > high)
+    {
+        value = high;
+    }
+    if (value < low)
+    {
+        value = low;
+    }
+}
+
 } // namespace
 
 // Returns 1 when the key asks the program to quit; the shell then exits. Letters act in lower case
@@ -248,5 +262,34 @@ void applyHeldKeys()
     else if (gamePhase == PhasePlacing)
     {
         moveCueBallInHand(f, dt);
+    }
+}
+
+// Only the chase views have parameters; in the other views the keys change nothing. Shift slows
+// both rates tenfold.
+void applyViewKeys()
+{
+    int slot = effectiveView();
+    if (slot >= ChaseViewCount)
+    {
+        return;
+    }
+    double f = (heldKeys & HeldShift) ? FineFactor : 1.0;
+    double dt = stepLength;
+    if (heldKeys & HeldPageUp)
+    {
+        changeWithin(viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+    }
+    if (heldKeys & HeldPageDown)
+    {
+        changeWithin(viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+    }
+    if (heldKeys & HeldPlus)
+    {
+        changeWithin(viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
+    }
+    if (heldKeys & HeldMinus)
+    {
+        changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
     }
 }

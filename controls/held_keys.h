@@ -1,7 +1,7 @@
 // The keyboard as the game sees it: the key map that turns presses and releases into actions and
 // held-key bits, the two cheat switches, the Shift state, and the per-step effects of held keys on
-// the aim, the power and the cue ball in hand. Platform key codes are translated by the shell, so
-// all of it runs without a window.
+// the aim, the power, the cue ball in hand and the chase view. Platform key codes are translated by
+// the shell, so all of it runs without a window.
 #pragma once
 
 constexpr int HeldLeft = 0x1;
@@ -61,3 +61,4 @@ void pressSpecial(SpecialKey key);
 void releaseSpecial(SpecialKey key);
 void setShiftHeld(int held);
 void applyHeldKeys();
+void applyViewKeys();

@@ -55,7 +55,7 @@ void simulationStep()
     // These run after the phase work, so they already see a phase the referee has just changed.
     if (heldKeys & HeldViewKeys)
     {
-        adjustView();
+        applyViewKeys();
     }
     animatePanel(helpPanel);
     animatePanel(rulesPanel);

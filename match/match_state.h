@@ -3,6 +3,8 @@
 // balls the shooter may play, and the rack that starts a new game.
 #pragma once
 
+#include "physics/world.h"
+
 enum GamePhase
 {
     PhaseGameOver = 0, // decided; nothing moves until a new game
@@ -22,10 +24,12 @@ constexpr int RuleThreeFouls = 64;      // the third foul in a row loses
 constexpr int DefaultRuleFlags = 0xfff5;
 constexpr int RuleCount = 7;
 
-constexpr double HeadSpotX = 0.71; // cue ball start and re-spot; also the head line
+// The spots lie halfway between the centre and the end cushions.
+constexpr double HeadSpotX = TableHalfLength / 2.0; // cue ball start and re-spot; also the head line
 constexpr double HeadSpotY = 0.0;
-constexpr double FootSpotX = -0.71; // rack centre, where the eight lies
+constexpr double FootSpotX = -HeadSpotX; // rack centre, where the eight lies
 constexpr double FootSpotY = 0.0;
+static_assert(HeadSpotX == 0.71 && FootSpotX == -0.71, "the spots to the bit");
 
 constexpr int PlayerCount = 2;
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <iterator>
 
 #include "base/frame_clock.h"
 #include "match/match_state.h"
@@ -9,7 +10,7 @@
 #include "physics/maths.h"
 #include "physics/world.h"
 
-const char* const messageTable[MessageCount] = {
+const char* const messageTable[] = {
     "Foul: Weisse Kugel versenkt!",
     "Foul: Unkorrekte Kugel versenkt!",
     " hat verloren: Kugel 8 vorzeitig versenkt!",
@@ -20,7 +21,10 @@ const char* const messageTable[MessageCount] = {
     "Foul: Tischhaelfte nicht ueberquert!",
     " hat verloren: Kugel 8 in falsches Loch versenkt!",
 };
-const char* const playerNames[2] = {"Spieler 1", "Spieler 2"};
+// Defined without a bound, so a missing row fails the assertion instead of leaving a null.
+static_assert(std::size(messageTable) == MessageCount);
+const char* const playerNames[] = {"Spieler 1", "Spieler 2"};
+static_assert(std::size(playerNames) == PlayerCount);
 int messageId;
 double messageExpiry;
 

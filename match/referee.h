@@ -26,10 +26,10 @@ struct RefereeState
     double messageExpiry;
 };
 
-extern const char* const messageTable[MessageCount];
-extern const char* const playerNames[2];
-extern int messageId;        // current message code
-extern double messageExpiry; // clockNow at which the current message has faded out
+extern const char* const messageTable[]; // MessageCount rows
+extern const char* const playerNames[];  // PlayerCount rows
+extern int messageId;                    // current message code
+extern double messageExpiry;             // clockNow at which the current message has faded out
 
 void resetReferee();
 void saveReferee(RefereeState& state);

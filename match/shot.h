@@ -3,11 +3,17 @@
 // ball's velocity.
 #pragma once
 
-constexpr double HandMaxX = 1.3895;                   // TableHalfLength - BallRadius
-constexpr double HandMaxAbsY = 0.6795;                // TableHalfWidth - BallRadius
-constexpr double CornerKeepOutSquared = 0.0135745801; // (CornerPocketRadius + BallRadius)^2
-constexpr double NearestSearchStart = 99999.9;        // square metres, larger than any distance on the table
-constexpr double MaxShotPower = 7.5;                  // m/s
+#include "physics/world.h"
+
+// The cue ball in hand stays one radius inside the cushion lines and must not reach over the capture
+// circle of a head-end corner pocket.
+constexpr double HandMaxX = TableHalfLength - BallRadius;   // metres
+constexpr double HandMaxAbsY = TableHalfWidth - BallRadius; // metres
+constexpr double CornerKeepOutSquared = (CornerPocketRadius + BallRadius) * (CornerPocketRadius + BallRadius);
+static_assert(HandMaxX == 1.3895 && HandMaxAbsY == 0.6795 && CornerKeepOutSquared == 0.0135745801,
+              "the placement limits to the bit");
+constexpr double NearestSearchStart = 99999.9; // square metres, larger than any distance on the table
+constexpr double MaxShotPower = 7.5;           // m/s
 
 // The aim and the cue ball in hand as one value, so several tables can take turns in the one game.
 struct ShotState

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/frame_clock.h"
+#include "base/version.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "overlay/text.h"
@@ -82,7 +83,6 @@ constexpr PackedColor IconWhite = 0xc0ffffff;
 
 constexpr const char* WelcomeLine = "Willkommen zu Vorl's kleiner Billardsimulation!";
 constexpr const char* HelpHint = "Druecken Sie [H], um Hilfe zu erhalten.";
-constexpr const char* Version = "V1.12";
 
 } // namespace
 
@@ -152,7 +152,7 @@ void drawMessage()
     {
         drawText(MessageX, MessageY, LargeFont, WelcomeLine);
         drawText(MessageX, WelcomeSecondY, SmallFont, HelpHint);
-        drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, Version);
+        drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
     }
     // A code outside the table has no text and draws nothing.
     else if (formatMessage(text, sizeof text))

@@ -148,8 +148,8 @@ void clearTable()
     }
 }
 
-// A ball put on the cloth by hand: in play, not falling, wherever it is told and moving as told; its
-// orientation and the pocket it last dropped into stay.
+// A ball in play at rest or rolling at the given velocity, whatever it was doing before; its number,
+// mask, orientation and pocket stay as they were.
 void placeBall(int number, double x, double y, double vx, double vy)
 {
     assert(number >= 0 && number < BallCount);

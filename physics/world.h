@@ -29,19 +29,21 @@ struct CushionSegment
     double length;  // metres
 };
 
-constexpr double TableHalfLength = 1.42;            // end cushion lines at x = +-1.42
-constexpr double TableHalfWidth = 0.71;             // side cushion lines at y = +-0.71
-constexpr double BallRadius = 0.0305;               // the diameter 0.061 is twice this
-constexpr double PocketOffset = 0.0255;             // pocket centres beyond the cushion lines; cushion depth
-constexpr double CornerPocketRadius = 0.08601;      // capture radius; also where a straight face stops
-constexpr double MiddlePocketRadius = 0.061;        // capture radius; half-width of the middle mouth
-constexpr double ContactDistanceSquared = 0.003721; // (2 BallRadius)^2, written out as a literal
-constexpr double RollingDeceleration = 0.1;         // m/s of speed lost per second
-constexpr double CushionLoss = 0.2;                 // speed-loss factor, weighted by how directly it strikes
-constexpr double BallRestitution = 0.925;           // applied to both whole velocities after a contact
-constexpr double PocketPull = 1.0;                  // per second, towards the pocket centre
-constexpr double FallAcceleration = 15.0;           // growth of fallSpeed per second
-constexpr double FallEnd = 1.0;                     // fallProgress beyond which a ball leaves play
+constexpr double TableHalfLength = 1.42;       // end cushion lines at x = +-1.42
+constexpr double TableHalfWidth = 0.71;        // side cushion lines at y = +-0.71
+constexpr double BallRadius = 0.0305;          // the diameter 0.061 is twice this
+constexpr double PocketOffset = 0.0255;        // pocket centres beyond the cushion lines; cushion depth
+constexpr double CornerPocketRadius = 0.08601; // capture radius; also where a straight face stops
+constexpr double MiddlePocketRadius = 0.061;   // capture radius; half-width of the middle mouth
+constexpr double ContactDistanceSquared = (2.0 * BallRadius) * (2.0 * BallRadius); // centres touching
+constexpr double RollingDeceleration = 0.1; // m/s of speed lost per second
+constexpr double CushionLoss = 0.2;         // speed-loss factor, weighted by how directly it strikes
+constexpr double BallRestitution = 0.925;   // applied to both whole velocities after a contact
+constexpr double PocketPull = 1.0;          // per second, towards the pocket centre
+constexpr double FallAcceleration = 15.0;   // growth of fallSpeed per second
+constexpr double FallEnd = 1.0;             // fallProgress beyond which a ball leaves play
+
+static_assert(ContactDistanceSquared == 0.003721, "the contact limit is 0.061^2 to the bit");
 
 constexpr int BallCount = 16;
 constexpr int CushionCount = 6;

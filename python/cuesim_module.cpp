@@ -495,9 +495,9 @@ PYBIND11_MODULE(_core, module)
     }
     module.attr("POCKETS") = py::tuple(pockets);
     py::list messages;
-    for (const char* text : messageTable)
+    for (int code = 0; code < MessageCount; code++)
     {
-        messages.append(py::str(text));
+        messages.append(py::str(messageTable[code]));
     }
     module.attr("MESSAGES") = py::tuple(messages);
     py::list colors;

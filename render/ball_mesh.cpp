@@ -19,7 +19,7 @@ constexpr int SphereDepths[] = {
     3, // Medium
     4, // High
 };
-static_assert(sizeof(SphereDepths) / sizeof(SphereDepths[0]) == (int)DetailLevel::High + 1);
+static_assert(sizeof(SphereDepths) / sizeof(SphereDepths[0]) == DetailLevelCount);
 
 } // namespace
 

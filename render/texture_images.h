@@ -4,6 +4,10 @@
 // the numerals' run-length code. Images are stored row by row; row 0 lands at t = 0.
 #pragma once
 
+// The cloth noise comes from rand; the program seeds it with this before generating, so the textures
+// never change from run to run.
+constexpr unsigned TextureSeed = 0x13375EED;
+
 constexpr int ShadowSize = 64;     // pixels, square, luminance
 constexpr int ClothSize = 256;     // pixels, square, luminance; a power of two so that it tiles by masking
 constexpr int BallImageSize = 256; // pixels, square, RGB

@@ -26,7 +26,7 @@ constexpr TextureFilters FiltersByDetail[] = {
     {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR},  // Medium
     {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_LINEAR},   // High
 };
-static_assert(sizeof(FiltersByDetail) / sizeof(FiltersByDetail[0]) == (int)DetailLevel::High + 1);
+static_assert(sizeof(FiltersByDetail) / sizeof(FiltersByDetail[0]) == DetailLevelCount);
 
 void bindWithFilters(int slot, GLint minFilter, GLint magFilter, GLint wrap)
 {

@@ -19,6 +19,7 @@
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
 #include "render/table_model.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
 
@@ -27,7 +28,6 @@ namespace
 
 constexpr int Width = 800;
 constexpr int Height = 600;
-constexpr unsigned TextureSeed = 322395885;
 constexpr double R = BallRadius;
 
 unsigned char frame[Width * Height * 3];

@@ -339,3 +339,53 @@ TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
         EXPECT_EQ(shotPower, 0.0);
     }
 }
+
+// The keys change the chase view in use, within its range, at 0.3 rad/s and 0.5 m/s (a tenth with
+// Shift); in the other views, also under ViewAuto outside aiming, nothing changes.
+TEST(HeldKeys, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
+{
+    struct AdjustCase
+    {
+        int view;
+        int phase;
+        int held;
+        double seconds;
+        double pitch[2], distance[2];
+    };
+    const AdjustCase cases[] = {
+        {ViewNear, PhaseAiming, HeldPageUp, 1.0, {0.75, 0.45}, {0.45, 1.0}},
+        {ViewNear, PhaseRolling, HeldPageUp | HeldShift, 1.0, {0.48, 0.45}, {0.45, 1.0}},
+        {ViewNear, PhaseGameOver, HeldPageUp, 10.0, {1.5, 0.45}, {0.45, 1.0}},
+        {ViewFar, PhaseAiming, HeldPageDown, 10.0, {0.45, 0.0}, {0.45, 1.0}},
+        {ViewNear, PhasePlacing, HeldPlus, 0.2, {0.45, 0.45}, {0.35, 1.0}},
+        {ViewNear, PhaseAiming, HeldPlus, 10.0, {0.45, 0.45}, {0.0805, 1.0}},
+        {ViewFar, PhaseAiming, HeldMinus, 20.0, {0.45, 0.45}, {0.45, 5.0}},
+        {ViewFar, PhaseAiming, HeldMinus | HeldShift, 1.0, {0.45, 0.45}, {0.45, 1.05}},
+        {ViewNear, PhaseAiming, HeldViewKeys, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewTop, PhaseAiming, HeldPageUp | HeldMinus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewOrbit, PhaseAiming, HeldPageDown | HeldPlus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewAuto, PhaseAiming, HeldPageUp | HeldMinus, 1.0, {0.45, 0.75}, {0.45, 1.5}},
+        {ViewAuto, PhaseRolling, HeldPageUp, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewAuto, PhasePlacing, HeldPageUp, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+        {ViewAuto, PhaseGameOver, HeldMinus, 1.0, {0.45, 0.45}, {0.45, 1.0}},
+    };
+    constexpr double ViewKeyStep = 0.004; // seconds
+    for (const AdjustCase& c : cases)
+    {
+        resetGame();
+        gamePhase = c.phase;
+        viewMode = c.view;
+        heldKeys = c.held;
+        stepLength = ViewKeyStep;
+        for (int i = 0; i < (int)(c.seconds / ViewKeyStep + 0.5); i++)
+        {
+            applyViewKeys();
+        }
+        for (int slot = 0; slot < ChaseViewCount; slot++)
+        {
+            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9) << "view " << c.view << " held " << c.held;
+            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9)
+                << "view " << c.view << " held " << c.held;
+        }
+    }
+}

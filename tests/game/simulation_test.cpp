@@ -418,3 +418,70 @@ TEST(Simulation, DecidedGameTurnsToTheAutomaticView)
         EXPECT_EQ(viewMode, c.expectedView);
     }
 }
+
+TEST(Simulation, StepCountCoversTheDeltaInStepsUnderFiveMilliseconds)
+{
+    struct Case
+    {
+        double delta; // seconds
+        int steps;
+        double length; // seconds per step
+    };
+    const Case cases[] = {
+        {0.016, 4, 0.004}, {0.020, 5, 0.004}, {0.0049, 1, 0.0049}, {0.0, 1, 0.0}, {1.0, 201, 1.0 / 201},
+    };
+    for (const Case& c : cases)
+    {
+        resetGame();
+        gamePhase = PhaseGameOver;
+        frameDelta = c.delta;
+        runPhysicsSteps();
+        EXPECT_EQ(stepCount, c.steps) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(stepLength, c.length) << "delta " << c.delta;
+        EXPECT_LT(stepLength, MaxStepLength);
+    }
+}
+
+TEST(Simulation, StepsAddUpToTheFrameDeltas)
+{
+    resetGame();
+    gamePhase = PhaseGameOver;
+    const double deltas[] = {0.0167, 0.0031, 0.05, 0.0, 0.2, 0.005, 0.0149};
+    double frames = 0.0;
+    double steps = 0.0;
+    for (double delta : deltas)
+    {
+        frameDelta = delta;
+        stepCount = 0;
+        runPhysicsSteps();
+        frames += delta;
+        steps += stepLength * stepCount;
+    }
+    EXPECT_NEAR(steps, frames, 1e-15);
+}
+
+// The millisecond counter can wrap and a machine can be suspended: neither may loop, divide by a
+// non-positive count or freeze the game while it catches up.
+TEST(Simulation, WrappedOrStalledClockStaysBounded)
+{
+    struct Case
+    {
+        double delta;
+        int steps;
+        double length;
+    };
+    const Case cases[] = {
+        {-2147483.648, 1, 0.0},
+        {-0.001, 1, 0.0},
+        {MaxFrameDelta, 2001, MaxFrameDelta / 2001},
+        {3600.0, 2001, MaxFrameDelta / 2001},
+    };
+    for (const Case& c : cases)
+    {
+        resetGame();
+        frameDelta = c.delta;
+        runPhysicsSteps();
+        EXPECT_EQ(stepCount, c.steps) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(stepLength, c.length) << "delta " << c.delta;
+    }
+}

@@ -8,11 +8,13 @@
 
 #include "app/startup.h"
 #include "base/frame_clock.h"
+#include "base/version.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "overlay/text.h"
 #include "physics/world.h"
 #include "render/colors.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
 
@@ -116,7 +118,7 @@ class Screens : public testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        srand(322395885);
+        srand(TextureSeed);
         buildTextures();
     }
 };
@@ -297,7 +299,7 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
     drawMessage();
     capture(drawn);
     end2D();
-    const int versionStart = Width - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, "V1.12");
+    const int versionStart = Width - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, GameVersion);
     EXPECT_EQ(brightestIn(drawn, 10, 8, 300, 28), 255);
     EXPECT_EQ(brightestIn(drawn, 10, 33, 300, 44), 255);
     EXPECT_EQ(brightestIn(drawn, versionStart, 10, Width - 9, 22), 255);

@@ -9,6 +9,7 @@
 #include "base/build_config.h"
 #include "physics/world.h"
 #include "render/gl_state.h"
+#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
 #include "tests/render/feedback.h"
@@ -29,7 +30,7 @@ class TableModel : public testing::Test
         resetGame();
         detailLevel = DetailLevel::Medium;
         initGraphics();
-        srand(322395885);
+        srand(TextureSeed);
         buildTextures();
         buildTableLists();
         enterFrameState();

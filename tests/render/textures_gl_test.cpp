@@ -13,7 +13,6 @@
 namespace
 {
 
-constexpr unsigned TextureSeed = 322395885;
 
 unsigned char pixels[256 * 256 * 4];
 

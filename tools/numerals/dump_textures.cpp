@@ -12,8 +12,6 @@
 namespace
 {
 
-constexpr unsigned TextureSeed = 322395885; // the game's seed, so the cloth is the game's cloth
-
 // Writes one image as DIRECTORY/NAME.png.
 bool writePng(const char* directory, const char* name, const unsigned char* pixels, int width, int height,
               int channels)

@@ -1,0 +1,3 @@
+#pragma once
+#include "match/rules.h"
+#include "physics/ball.h"
