@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "base/frame_clock.h"
+#include "game/reset.h"
+#include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
-#include "game/reset.h"
-#include "game/simulation.h"
 #include "physics/world.h"
 #include "render/colors.h"
 
@@ -93,9 +93,9 @@ bool sameBits(double a, double b)
 
 bool sameBall(const Ball& a, const Ball& b)
 {
-    bool same = a.number == b.number && a.mask == b.mask && a.onTable == b.onTable && a.falling == b.falling &&
-                a.pocket == b.pocket && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.vx, b.vx) &&
-                sameBits(a.vy, b.vy) && sameBits(a.fallProgress, b.fallProgress) &&
+    bool same = a.number == b.number && a.mask == b.mask && a.onTable == b.onTable &&
+                a.falling == b.falling && a.pocket == b.pocket && sameBits(a.x, b.x) && sameBits(a.y, b.y) &&
+                sameBits(a.vx, b.vx) && sameBits(a.vy, b.vy) && sameBits(a.fallProgress, b.fallProgress) &&
                 sameBits(a.fallSpeed, b.fallSpeed);
     for (int k = 0; k < 16; k++)
     {
@@ -117,15 +117,17 @@ bool sameGame(const CoreState& a, const CoreState& b)
     }
     const MatchState& m = a.match;
     const MatchState& n = b.match;
-    return w.movingMask == v.movingMask && w.pocketedMask == v.pocketedMask && w.firstContact == v.firstContact &&
-           w.cueCushionMask == v.cueCushionMask && w.cueCushionCount == v.cueCushionCount &&
-           w.capturedMask == v.capturedMask && w.droppedMask == v.droppedMask &&
-           w.cueCrossedHalf == v.cueCrossedHalf && m.legalPocket == n.legalPocket && m.gamePhase == n.gamePhase &&
+    return w.movingMask == v.movingMask && w.pocketedMask == v.pocketedMask &&
+           w.firstContact == v.firstContact && w.cueCushionMask == v.cueCushionMask &&
+           w.cueCushionCount == v.cueCushionCount && w.capturedMask == v.capturedMask &&
+           w.droppedMask == v.droppedMask && w.cueCrossedHalf == v.cueCrossedHalf &&
+           m.legalPocket == n.legalPocket && m.gamePhase == n.gamePhase &&
            m.currentPlayer == n.currentPlayer && m.groupBall == n.groupBall && m.mustCross == n.mustCross &&
-           m.ruleFlags == n.ruleFlags && m.foulCount[0] == n.foulCount[0] && m.foulCount[1] == n.foulCount[1] &&
-           m.targetPocket[0] == n.targetPocket[0] && m.targetPocket[1] == n.targetPocket[1] &&
-           sameBits(a.shot.aimAngle, b.shot.aimAngle) && sameBits(a.shot.shotPower, b.shot.shotPower) &&
-           a.shot.placementValid == b.shot.placementValid && a.referee.messageId == b.referee.messageId;
+           m.ruleFlags == n.ruleFlags && m.foulCount[0] == n.foulCount[0] &&
+           m.foulCount[1] == n.foulCount[1] && m.targetPocket[0] == n.targetPocket[0] &&
+           m.targetPocket[1] == n.targetPocket[1] && sameBits(a.shot.aimAngle, b.shot.aimAngle) &&
+           sameBits(a.shot.shotPower, b.shot.shotPower) && a.shot.placementValid == b.shot.placementValid &&
+           a.referee.messageId == b.referee.messageId;
 }
 
 py::array_t<double> ballPairs(double Ball::*first, double Ball::*second)
@@ -273,7 +275,8 @@ py::dict runShot(Table& table, double step, int every)
         py::array_t<double> times(count);
         std::memcpy(times.mutable_data(), samples.times.data(), count * sizeof(double));
         py::array_t<double> positions({count, (py::ssize_t)BallCount, (py::ssize_t)2});
-        std::memcpy(positions.mutable_data(), samples.positions.data(), samples.positions.size() * sizeof(double));
+        std::memcpy(positions.mutable_data(), samples.positions.data(),
+                    samples.positions.size() * sizeof(double));
         py::array_t<bool> onTable({count, (py::ssize_t)BallCount});
         bool* flags = onTable.mutable_data();
         for (size_t k = 0; k < samples.onTable.size(); k++)
@@ -350,26 +353,33 @@ PYBIND11_MODULE(_core, module)
     module.doc() = "The cuesim game's compiled core; use the cuesim package, not this module.";
 
     py::class_<Table>(module, "Core")
-        .def(py::init([]() {
-            auto table = std::make_unique<Table>();
-            startTable(*table);
-            saveCore(table->state);
-            return table;
-        }))
-        .def(py::init([](Table& other) {
-            auto table = std::make_unique<Table>();
-            table->state = currentState(other);
-            return table;
-        }))
+        .def(py::init(
+            []()
+            {
+                auto table = std::make_unique<Table>();
+                startTable(*table);
+                saveCore(table->state);
+                return table;
+            }))
+        .def(py::init(
+            [](Table& other)
+            {
+                auto table = std::make_unique<Table>();
+                table->state = currentState(other);
+                return table;
+            }))
         .def("new_game",
-             [](Table& table, unsigned seed, int flags) {
+             [](Table& table, unsigned seed, int flags)
+             {
                  startTable(table);
                  ruleFlags = flags;
                  srand(seed);
                  newGame();
              })
         .def("clear_table",
-             [](Table& table, int flags, int player, const std::vector<std::tuple<int, double, double>>& placed) {
+             [](Table& table, int flags, int player,
+                const std::vector<std::tuple<int, double, double>>& placed)
+             {
                  startTable(table);
                  ruleFlags = flags;
                  clearTable();
@@ -380,35 +390,51 @@ PYBIND11_MODULE(_core, module)
                  currentPlayer = player;
                  startAiming();
              })
-        .def("positions", [](Table& t) { activate(t); return ballPairs(&Ball::x, &Ball::y); })
-        .def("velocities", [](Table& t) { activate(t); return ballPairs(&Ball::vx, &Ball::vy); })
+        .def("positions",
+             [](Table& t)
+             {
+                 activate(t);
+                 return ballPairs(&Ball::x, &Ball::y);
+             })
+        .def("velocities",
+             [](Table& t)
+             {
+                 activate(t);
+                 return ballPairs(&Ball::vx, &Ball::vy);
+             })
         .def("on_table",
-             [](Table& t) {
+             [](Table& t)
+             {
                  activate(t);
                  return ballValues<bool>([](const Ball& b) { return b.onTable == 1; });
              })
         .def("falling",
-             [](Table& t) {
+             [](Table& t)
+             {
                  activate(t);
                  return ballValues<bool>([](const Ball& b) { return b.falling == 1; });
              })
         .def("pockets",
-             [](Table& t) {
+             [](Table& t)
+             {
                  activate(t);
                  return ballValues<int>([](const Ball& b) { return b.pocket; });
              })
         .def("fall_progress",
-             [](Table& t) {
+             [](Table& t)
+             {
                  activate(t);
                  return ballValues<double>([](const Ball& b) { return b.fallProgress; });
              })
         .def("fall_speeds",
-             [](Table& t) {
+             [](Table& t)
+             {
                  activate(t);
                  return ballValues<double>([](const Ball& b) { return b.fallSpeed; });
              })
         .def("orientations",
-             [](Table& t) {
+             [](Table& t)
+             {
                  activate(t);
                  py::array_t<double> array({BallCount, 16});
                  for (int i = 0; i < BallCount; i++)
@@ -417,19 +443,41 @@ PYBIND11_MODULE(_core, module)
                  }
                  return array;
              })
-        .def("match", [](Table& t) { activate(t); return matchInfo(); })
-        .def("events", [](Table& t) { activate(t); return shotEvents(); })
-        .def("set_rule_flags", [](Table& t, int flags) { activate(t); ruleFlags = flags; })
-        .def("aim", [](Table& t, double angle) { activate(t); aimAngle = angle; })
+        .def("match",
+             [](Table& t)
+             {
+                 activate(t);
+                 return matchInfo();
+             })
+        .def("events",
+             [](Table& t)
+             {
+                 activate(t);
+                 return shotEvents();
+             })
+        .def("set_rule_flags",
+             [](Table& t, int flags)
+             {
+                 activate(t);
+                 ruleFlags = flags;
+             })
+        .def("aim",
+             [](Table& t, double angle)
+             {
+                 activate(t);
+                 aimAngle = angle;
+             })
         .def("shoot",
-             [](Table& t, double speed) {
+             [](Table& t, double speed)
+             {
                  activate(t);
                  shotPower = speed;
                  shoot();
              })
         .def("run", &runShot)
         .def("place",
-             [](Table& t, double x, double y) {
+             [](Table& t, double x, double y)
+             {
                  activate(t);
                  double oldX = balls[0].x;
                  double oldY = balls[0].y;
@@ -448,34 +496,40 @@ PYBIND11_MODULE(_core, module)
         .def("grid", &runGrid)
         .def("same_game", [](Table& a, Table& b) { return sameGame(currentState(a), currentState(b)); })
         .def("to_bytes",
-             [](Table& t) {
+             [](Table& t)
+             {
                  const CoreState& state = currentState(t);
                  return py::bytes(reinterpret_cast<const char*>(&state), sizeof state);
              })
-        .def("from_bytes", [](Table& t, py::bytes data) {
-            std::string text = data;
-            if (text.size() != sizeof(CoreState))
-            {
-                throw py::value_error("the saved table has " + std::to_string(text.size()) + " bytes, not " +
-                                      std::to_string(sizeof(CoreState)));
-            }
-            std::memcpy(&t.state, text.data(), sizeof t.state);
-            if (liveTable == &t)
-            {
-                restoreCore(t.state);
-            }
-        });
+        .def("from_bytes",
+             [](Table& t, py::bytes data)
+             {
+                 std::string text = data;
+                 if (text.size() != sizeof(CoreState))
+                 {
+                     throw py::value_error("the saved table has " + std::to_string(text.size()) +
+                                           " bytes, not " + std::to_string(sizeof(CoreState)));
+                 }
+                 std::memcpy(&t.state, text.data(), sizeof t.state);
+                 if (liveTable == &t)
+                 {
+                     restoreCore(t.state);
+                 }
+             });
 
-    module.def("cushion_segments", []() {
-        buildCushionSegments();
-        py::list segments;
-        for (const CushionSegment& segment : cushionSegments)
-        {
-            segments.append(py::make_tuple(segment.x0, segment.y0, segment.x0 + segment.ux * segment.length,
-                                           segment.y0 + segment.uy * segment.length));
-        }
-        return segments;
-    });
+    module.def("cushion_segments",
+               []()
+               {
+                   buildCushionSegments();
+                   py::list segments;
+                   for (const CushionSegment& segment : cushionSegments)
+                   {
+                       segments.append(py::make_tuple(segment.x0, segment.y0,
+                                                      segment.x0 + segment.ux * segment.length,
+                                                      segment.y0 + segment.uy * segment.length));
+                   }
+                   return segments;
+               });
     module.attr("STATE_SIZE") = sizeof(CoreState);
     module.attr("BALL_RADIUS") = BallRadius;
     module.attr("TABLE_HALF_LENGTH") = TableHalfLength;
