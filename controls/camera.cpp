@@ -28,31 +28,6 @@ constexpr double CameraPose::*PoseValues[] = {
     &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
 };
 
-struct Vector
-{
-    double x, y, z;
-};
-
-Vector scaled(Vector v, double s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
-double dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector cross(Vector a, Vector b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double length(Vector v)
-{
-    return std::sqrt(dot(v, v));
-}
-
 // The part of v across the unit direction f.
 Vector across(Vector v, Vector f)
 {

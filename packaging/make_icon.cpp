@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "physics/maths.h"
 #include "render/texture_images.h"
 #include "tools/png_writer.h"
 
@@ -27,20 +28,11 @@ constexpr double Shininess = 48.0;
 
 unsigned char icon[MaxIconSize * MaxIconSize * 4];
 
-struct Vector
-{
-    double x, y, z; // x to the right, y up, z towards the viewer
-};
-
+// Vectors here have x to the right, y up and z towards the viewer.
 Vector normalize(Vector v)
 {
     const double length = sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / length, v.y / length, v.z / length};
-}
-
-double dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 // From the viewer's frame into the ball's, whose +z axis points at the number disc: the inverse of

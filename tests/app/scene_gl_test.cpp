@@ -22,15 +22,14 @@
 #include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
 
-constexpr int Width = 800;
-constexpr int Height = 600;
 constexpr double R = BallRadius;
 
-unsigned char frame[Width * Height * 3];
+unsigned char frame[FrameBytes];
 
 struct Pixel
 {
@@ -48,7 +47,7 @@ CameraPose obliqueViewOf(double x, double y)
 }
 
 // The scene's resources at the window build's detail, built once for the suite as at start-up.
-class Scene : public testing::Test
+class Scene : public DetailRestoringTest
 {
   protected:
     static void SetUpTestSuite()
@@ -66,30 +65,18 @@ class Scene : public testing::Test
     {
         detailLevel = DetailLevel::Medium;
         initGraphics();
-        resetGame();
+        DetailRestoringTest::SetUp();
         shotTime = -9.9;
         clockNow = 10.0;
         cameraDrawn = TopView;
-        onReshape(Width, Height);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
+        startFrame();
         glDepthMask(GL_TRUE);
-    }
-
-    void TearDown() override
-    {
-        detailLevel = BuildConfigs[0].detail;
     }
 
     void render()
     {
         drawScene();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
+        captureFrame(frame);
     }
 
     // The window pixel (origin bottom left) on which the world point (x, y, z) lands.
@@ -115,7 +102,7 @@ class Scene : public testing::Test
 
     static Pixel at(int column, int row)
     {
-        const unsigned char* p = frame + (row * Width + column) * 3;
+        const unsigned char* p = frame + (row * FrameWidth + column) * 3;
         return {p[0], p[1], p[2]};
     }
 
@@ -295,6 +282,7 @@ TEST_F(Scene, BallsShowTheirTexturesOrientationAndSinking)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "ball " << c.number);
         clearTable();
         placeBall(c.number, -0.4, 0.3);
         if (c.turned)
@@ -306,15 +294,15 @@ TEST_F(Scene, BallsShowTheirTexturesOrientationAndSinking)
         }
         render();
         const Pixel top = seen(-0.4, 0.3, -R);
-        EXPECT_GT(top.r, 150) << "ball " << c.number;
-        EXPECT_GT(top.g, 150) << "ball " << c.number;
+        EXPECT_GT(top.r, 150);
+        EXPECT_GT(top.g, 150);
         if (c.yellow)
         {
-            EXPECT_LT(top.b, 40) << "ball " << c.number;
+            EXPECT_LT(top.b, 40);
         }
         else
         {
-            EXPECT_GT(top.b, 150) << "ball " << c.number;
+            EXPECT_GT(top.b, 150);
         }
     }
 
@@ -443,6 +431,7 @@ TEST_F(Scene, TargetPocketMarkerStandsAtTheCurrentPlayersPocket)
     const double up = along * std::sqrt(0.75);
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "player " << c.player);
         currentPlayer = c.player;
         targetPocket[0] = c.pocket0;
         targetPocket[1] = c.pocket1;
@@ -451,8 +440,8 @@ TEST_F(Scene, TargetPocketMarkerStandsAtTheCurrentPlayersPocket)
         const Pixel two = seen(0.0, 0.71 + outward, -R - up);
         const bool yellowAtFive = five.r == 192 && five.g == 192 && five.b == 0;
         const bool yellowAtTwo = two.r == 192 && two.g == 192 && two.b == 0;
-        EXPECT_EQ(yellowAtFive, c.atFive) << "player " << c.player;
-        EXPECT_EQ(yellowAtTwo, c.atTwo) << "player " << c.player;
+        EXPECT_EQ(yellowAtFive, c.atFive);
+        EXPECT_EQ(yellowAtTwo, c.atTwo);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
+#include "physics/maths.h"
 #include "physics/world.h"
 #include "support/game_support.h"
 
@@ -22,16 +23,6 @@ constexpr double CameraPose::*PoseValues[] = {
     &CameraPose::eyeX,    &CameraPose::eyeY, &CameraPose::eyeZ, &CameraPose::centreX, &CameraPose::centreY,
     &CameraPose::centreZ, &CameraPose::upX,  &CameraPose::upY,  &CameraPose::upZ,
 };
-
-struct Vector
-{
-    double x, y, z;
-};
-
-double dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 Vector sightOf(const CameraPose& p)
 {
@@ -183,14 +174,45 @@ TEST(Camera, ChaseViewStandsBehindTheCueStickOutsideAShot)
         double pitch, distance; // of the view's slot
     };
     const AimCase cases[] = {
-        {ViewNear, PhaseAiming, 0.71, 0.0, 0.0, 0.45, 0.45},
-        {ViewFar, PhaseAiming, 1.0, 0.3, 90.0, 0.45, 1.0},
-        {ViewNear, PhasePlacing, 0.8, -0.1, 0.0, 0.0, 0.0805},
-        {ViewFar, PhaseGameOver, -0.4, 0.2, 210.0, 1.5, 5.0},
-        {ViewNear, PhaseAiming, 0.2, 0.2, -400.0, 0.45, 0.45},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .cueX = 0.71,
+         .cueY = 0.0,
+         .aim = 0.0,
+         .pitch = 0.45,
+         .distance = 0.45},
+        {.view = ViewFar,
+         .phase = PhaseAiming,
+         .cueX = 1.0,
+         .cueY = 0.3,
+         .aim = 90.0,
+         .pitch = 0.45,
+         .distance = 1.0},
+        {.view = ViewNear,
+         .phase = PhasePlacing,
+         .cueX = 0.8,
+         .cueY = -0.1,
+         .aim = 0.0,
+         .pitch = 0.0,
+         .distance = 0.0805},
+        {.view = ViewFar,
+         .phase = PhaseGameOver,
+         .cueX = -0.4,
+         .cueY = 0.2,
+         .aim = 210.0,
+         .pitch = 1.5,
+         .distance = 5.0},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .cueX = 0.2,
+         .cueY = 0.2,
+         .aim = -400.0,
+         .pitch = 0.45,
+         .distance = 0.45},
     };
     for (const AimCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " aim " << c.aim);
         resetGame();
         placeBall(0, c.cueX, c.cueY, 0.5, 0.5);
         placeBall(3, 0.0, 0.0, 1.0, 0.0);
@@ -308,10 +330,55 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
         double seconds;
     };
     const Stage stages[] = {
-        {ViewNear, PhaseAiming, 50.0, 0.0, 0.0, 1, 3.0}, {ViewFar, PhaseAiming, -50.0, 0.0, 0.0, 0, 3.0},
-        {ViewNear, PhaseAiming, 5.0, 0.0, 0.0, 0, 3.0},  {ViewNear, PhaseRolling, 0.0, -0.3, 0.1, 0, 3.0},
-        {ViewFar, PhaseRolling, 0.0, -0.2, 0.3, 0, 3.0}, {ViewOrbit, PhaseGameOver, 0.0, 0.0, 0.0, 1, 25.0},
-        {ViewTop, PhaseAiming, 0.0, 0.0, 0.0, 1, 1.0},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .aimRate = 50.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 1,
+         .seconds = 3.0},
+        {.view = ViewFar,
+         .phase = PhaseAiming,
+         .aimRate = -50.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewNear,
+         .phase = PhaseAiming,
+         .aimRate = 5.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewNear,
+         .phase = PhaseRolling,
+         .aimRate = 0.0,
+         .cueVx = -0.3,
+         .cueVy = 0.1,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewFar,
+         .phase = PhaseRolling,
+         .aimRate = 0.0,
+         .cueVx = -0.2,
+         .cueVy = 0.3,
+         .settle = 0,
+         .seconds = 3.0},
+        {.view = ViewOrbit,
+         .phase = PhaseGameOver,
+         .aimRate = 0.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 1,
+         .seconds = 25.0},
+        {.view = ViewTop,
+         .phase = PhaseAiming,
+         .aimRate = 0.0,
+         .cueVx = 0.0,
+         .cueVy = 0.0,
+         .settle = 1,
+         .seconds = 1.0},
     };
     resetGame();
     placeBall(0, 0.71, 0.1);
@@ -319,6 +386,7 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
     stepLength = CameraStep;
     for (const Stage& stage : stages)
     {
+        SCOPED_TRACE(testing::Message() << "view " << stage.view << " phase " << stage.phase);
         viewMode = stage.view;
         gamePhase = stage.phase;
         balls[0].vx = stage.cueVx;
@@ -340,8 +408,7 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
             ASSERT_EQ(cameraDrawn.eyeX, cameraCurrent.eyeX);
             ASSERT_EQ(cameraDrawn.eyeZ, cameraCurrent.eyeZ);
             ASSERT_EQ(cameraDrawn.centreY, cameraCurrent.centreY);
-            ASSERT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9)
-                << "view " << stage.view << " phase " << stage.phase << " step " << i;
+            ASSERT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9) << "step " << i;
         }
     }
 }

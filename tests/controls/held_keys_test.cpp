@@ -26,60 +26,64 @@ void holdFor(double seconds, double step)
     }
 }
 
+constexpr int Rules = DefaultRuleFlags;
+constexpr int KeepsPhase = -1;
+
+// One key pressed in one situation; fields left out take the defaults: panels closed, no valid
+// placement, and afterwards nothing held or switched on, the options as they were and the phase kept.
 struct PressCase
 {
     unsigned char key;
     int phase;
-    int rulesOpen;
-    int placementValid;
-    int quits;
-    int held;       // heldKeys afterwards
-    int aimHelp;    // showAimHelp afterwards
-    int velocities; // showVelocities afterwards
-    int ruleFlags;  // afterwards
-    int phaseAfter;
+    int rulesOpen = 0;
+    int placementValid = 0;
+    int quits = 0;
+    int held = 0;          // heldKeys afterwards
+    int aimHelp = 0;       // showAimHelp afterwards
+    int velocities = 0;    // showVelocities afterwards
+    int ruleFlags = Rules; // afterwards
+    int phaseAfter = KeepsPhase;
 };
-
-constexpr int Rules = DefaultRuleFlags;
 
 } // namespace
 
 TEST(HeldKeys, CharacterKeysActByPhaseAndCondition)
 {
     const PressCase cases[] = {
-        {KeyEscape, PhaseRolling, 0, 0, 1, 0, 0, 0, Rules, PhaseRolling},
-        {'Q', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
-        {KeyEnter, PhasePlacing, 0, 1, 0, 0, 0, 0, Rules, PhaseAiming},
-        {KeyEnter, PhasePlacing, 0, 0, 0, 0, 0, 0, Rules, PhasePlacing},
-        {KeyEnter, PhaseRolling, 0, 1, 0, 0, 0, 0, Rules, PhaseRolling},
-        {KeyEnter, PhaseGameOver, 0, 1, 0, 0, 0, 0, Rules, PhaseGameOver},
-        {' ', PhaseRolling, 0, 0, 0, HeldSpace, 0, 0, Rules, PhaseRolling},
-        {'+', PhaseAiming, 0, 0, 0, HeldPlus, 0, 0, Rules, PhaseAiming},
-        {'-', PhaseGameOver, 0, 0, 0, HeldMinus, 0, 0, Rules, PhaseGameOver},
-        {'d', PhaseRolling, 0, 0, 0, 0, 1, 0, Rules, PhaseRolling},
-        {'D', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
-        {'v', PhaseAiming, 0, 0, 0, 0, 0, 1, Rules, PhaseAiming},
-        {'V', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
-        {'4', PhaseAiming, 0, 0, 0, 0, 0, 0, Rules, PhaseAiming},
-        {'4', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules ^ 0x8, PhaseAiming},
-        {'1', PhaseRolling, 1, 0, 0, 0, 0, 0, Rules ^ 0x1, PhaseRolling},
-        {'8', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules ^ 0x80, PhaseAiming},
-        {'9', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules ^ 0x100, PhaseAiming},
-        {'0', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules, PhaseAiming},
-        {'x', PhaseAiming, 1, 0, 0, 0, 0, 0, Rules, PhaseAiming},
+        {.key = KeyEscape, .phase = PhaseRolling, .quits = 1},
+        {.key = 'Q', .phase = PhaseAiming},
+        {.key = KeyEnter, .phase = PhasePlacing, .placementValid = 1, .phaseAfter = PhaseAiming},
+        {.key = KeyEnter, .phase = PhasePlacing},
+        {.key = KeyEnter, .phase = PhaseRolling, .placementValid = 1},
+        {.key = KeyEnter, .phase = PhaseGameOver, .placementValid = 1},
+        {.key = ' ', .phase = PhaseRolling, .held = HeldSpace},
+        {.key = '+', .phase = PhaseAiming, .held = HeldPlus},
+        {.key = '-', .phase = PhaseGameOver, .held = HeldMinus},
+        {.key = 'd', .phase = PhaseRolling, .aimHelp = 1},
+        {.key = 'D', .phase = PhaseAiming},
+        {.key = 'v', .phase = PhaseAiming, .velocities = 1},
+        {.key = 'V', .phase = PhaseAiming},
+        {.key = '4', .phase = PhaseAiming},
+        {.key = '4', .phase = PhaseAiming, .rulesOpen = 1, .ruleFlags = Rules ^ 0x8},
+        {.key = '1', .phase = PhaseRolling, .rulesOpen = 1, .ruleFlags = Rules ^ 0x1},
+        {.key = '8', .phase = PhaseAiming, .rulesOpen = 1, .ruleFlags = Rules ^ 0x80},
+        {.key = '9', .phase = PhaseAiming, .rulesOpen = 1, .ruleFlags = Rules ^ 0x100},
+        {.key = '0', .phase = PhaseAiming, .rulesOpen = 1},
+        {.key = 'x', .phase = PhaseAiming, .rulesOpen = 1},
     };
     for (const PressCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "key " << (int)c.key << " in phase " << c.phase);
         resetGame();
         gamePhase = c.phase;
         rulesPanel.open = c.rulesOpen;
         placementValid = c.placementValid;
-        EXPECT_EQ(pressKey(c.key), c.quits) << "key " << (int)c.key;
-        EXPECT_EQ(heldKeys, c.held) << "key " << (int)c.key;
-        EXPECT_EQ(showAimHelp, c.aimHelp) << "key " << (int)c.key;
-        EXPECT_EQ(showVelocities, c.velocities) << "key " << (int)c.key;
-        EXPECT_EQ(ruleFlags, c.ruleFlags) << "key " << (int)c.key;
-        EXPECT_EQ(gamePhase, c.phaseAfter) << "key " << (int)c.key;
+        EXPECT_EQ(pressKey(c.key), c.quits);
+        EXPECT_EQ(heldKeys, c.held);
+        EXPECT_EQ(showAimHelp, c.aimHelp);
+        EXPECT_EQ(showVelocities, c.velocities);
+        EXPECT_EQ(ruleFlags, c.ruleFlags);
+        EXPECT_EQ(gamePhase, c.phaseAfter == KeepsPhase ? c.phase : c.phaseAfter);
     }
 }
 
@@ -112,9 +116,10 @@ TEST(HeldKeys, HelpAndRulesPanelsCloseEachOther)
     const Step steps[] = {{'r', 0, 1}, {'h', 1, 0}, {'h', 0, 0}, {'h', 1, 0}, {'r', 0, 1}, {'r', 0, 0}};
     for (const Step& step : steps)
     {
+        SCOPED_TRACE(testing::Message() << "after " << step.key);
         pressKey(step.key);
-        EXPECT_EQ(helpPanel.open, step.helpOpen) << "after " << step.key;
-        EXPECT_EQ(rulesPanel.open, step.rulesOpen) << "after " << step.key;
+        EXPECT_EQ(helpPanel.open, step.helpOpen);
+        EXPECT_EQ(rulesPanel.open, step.rulesOpen);
     }
 }
 
@@ -326,6 +331,7 @@ TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
     };
     for (const PlacementCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " held " << c.held);
         resetGame();
         placeBall(0, 0.0, 0.0);
         balls[0].onTable = 0;
@@ -333,8 +339,8 @@ TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
         viewMode = c.view;
         heldKeys = c.held;
         holdFor(1.0, 0.004);
-        EXPECT_NEAR(balls[0].x, c.dx, 1e-9) << "view " << c.view << " held " << c.held;
-        EXPECT_NEAR(balls[0].y, c.dy, 1e-9) << "view " << c.view << " held " << c.held;
+        EXPECT_NEAR(balls[0].x, c.dx, 1e-9);
+        EXPECT_NEAR(balls[0].y, c.dy, 1e-9);
         EXPECT_EQ(aimAngle, 0.0);
         EXPECT_EQ(shotPower, 0.0);
     }
@@ -372,6 +378,7 @@ TEST(HeldKeys, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
     constexpr double ViewKeyStep = 0.004; // seconds
     for (const AdjustCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " held " << c.held);
         resetGame();
         gamePhase = c.phase;
         viewMode = c.view;
@@ -383,9 +390,8 @@ TEST(HeldKeys, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
         }
         for (int slot = 0; slot < ChaseViewCount; slot++)
         {
-            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9) << "view " << c.view << " held " << c.held;
-            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9)
-                << "view " << c.view << " held " << c.held;
+            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9);
+            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9);
         }
     }
 }

@@ -219,11 +219,6 @@ namespace
 constexpr int SoakTables = 250;
 constexpr int SoakShotsPerTable = 6;
 
-double randomUnit()
-{
-    return drawRandom() / (double)RandomMax;
-}
-
 // Object balls strewn at random over the rolling area without overlapping, some already pocketed,
 // with a random state of the groups and the turn.
 void scatterTable()
@@ -268,18 +263,19 @@ void expectRestingInvariants(int offBefore)
     int offAfter = 0;
     for (const Ball& ball : balls)
     {
+        SCOPED_TRACE(testing::Message() << ball.number);
         ASSERT_EQ(ball.mask, 1 << ball.number);
         if (ball.onTable == 0)
         {
             offAfter |= ball.mask;
             continue;
         }
-        ASSERT_EQ(ball.falling, 0) << ball.number;
-        ASSERT_EQ(ball.fallProgress, 0.0) << ball.number;
-        ASSERT_LE(std::fabs(ball.x), 1.4455) << ball.number;
-        ASSERT_LE(std::fabs(ball.y), 0.7355) << ball.number;
-        ASSERT_EQ(ball.vx, 0.0) << ball.number;
-        ASSERT_EQ(ball.vy, 0.0) << ball.number;
+        ASSERT_EQ(ball.falling, 0);
+        ASSERT_EQ(ball.fallProgress, 0.0);
+        ASSERT_LE(std::fabs(ball.x), 1.4455);
+        ASSERT_LE(std::fabs(ball.y), 0.7355);
+        ASSERT_EQ(ball.vx, 0.0);
+        ASSERT_EQ(ball.vy, 0.0);
         const double* m = ball.orientation;
         for (int c = 0; c < 3; c++)
         {
@@ -432,12 +428,13 @@ TEST(Simulation, StepCountCoversTheDeltaInStepsUnderFiveMilliseconds)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "delta " << c.delta);
         resetGame();
         gamePhase = PhaseGameOver;
         frameDelta = c.delta;
         runPhysicsSteps();
-        EXPECT_EQ(stepCount, c.steps) << "delta " << c.delta;
-        EXPECT_DOUBLE_EQ(stepLength, c.length) << "delta " << c.delta;
+        EXPECT_EQ(stepCount, c.steps);
+        EXPECT_DOUBLE_EQ(stepLength, c.length);
         EXPECT_LT(stepLength, MaxStepLength);
     }
 }
@@ -478,10 +475,11 @@ TEST(Simulation, WrappedOrStalledClockStaysBounded)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "delta " << c.delta);
         resetGame();
         frameDelta = c.delta;
         runPhysicsSteps();
-        EXPECT_EQ(stepCount, c.steps) << "delta " << c.delta;
-        EXPECT_DOUBLE_EQ(stepLength, c.length) << "delta " << c.delta;
+        EXPECT_EQ(stepCount, c.steps);
+        EXPECT_DOUBLE_EQ(stepLength, c.length);
     }
 }

@@ -271,17 +271,18 @@ TEST(Referee, JudgesEachShotByTheFirstRowThatApplies)
     };
     for (const RefereeCase& c : cases)
     {
+        SCOPED_TRACE(c.name);
         setUpShot(c);
         evaluateShot();
-        EXPECT_EQ(messageId, c.expectedMessage) << c.name;
-        EXPECT_EQ(currentPlayer, c.expectedPlayer) << c.name;
-        EXPECT_EQ(gamePhase, c.expectedPhase) << c.name;
-        EXPECT_EQ(targetPocket[0], c.expectedTarget) << c.name;
-        EXPECT_EQ(messageExpiry, c.expectedMessage == NoMessage ? 0.0 : 35.0) << c.name;
+        EXPECT_EQ(messageId, c.expectedMessage);
+        EXPECT_EQ(currentPlayer, c.expectedPlayer);
+        EXPECT_EQ(gamePhase, c.expectedPhase);
+        EXPECT_EQ(targetPocket[0], c.expectedTarget);
+        EXPECT_EQ(messageExpiry, c.expectedMessage == NoMessage ? 0.0 : 35.0);
         if (c.expectedPhase != PhaseGameOver)
         {
-            EXPECT_EQ(mustCross, c.expectedPhase == PhasePlacing ? RuleMustCrossHalf : 0) << c.name;
-            EXPECT_EQ(foulCount[0], c.expectedMessage == NoMessage ? 0 : 1) << c.name;
+            EXPECT_EQ(mustCross, c.expectedPhase == PhasePlacing ? RuleMustCrossHalf : 0);
+            EXPECT_EQ(foulCount[0], c.expectedMessage == NoMessage ? 0 : 1);
         }
     }
 }

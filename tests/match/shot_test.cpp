@@ -26,12 +26,13 @@ TEST(Shot, ConfinesTheCueBallToTheHeadArea)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         resetGame();
         balls[0].x = c.x;
         balls[0].y = c.y;
         confinePlacement();
-        EXPECT_EQ(balls[0].x, c.expectedX) << c.x << "," << c.y;
-        EXPECT_EQ(balls[0].y, c.expectedY) << c.x << "," << c.y;
+        EXPECT_EQ(balls[0].x, c.expectedX);
+        EXPECT_EQ(balls[0].y, c.expectedY);
     }
 }
 
@@ -123,14 +124,15 @@ TEST(Shot, ShootsOppositeTheAimOnlyWhileAiming)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.angle);
         resetGame();
         placeBall(0, HeadSpotX, HeadSpotY);
         gamePhase = c.phase;
         aimAngle = c.angle;
         shotPower = 2.0;
         shoot();
-        EXPECT_NEAR(balls[0].vx, c.expectedVx, 1e-12) << c.angle;
-        EXPECT_NEAR(balls[0].vy, c.expectedVy, 1e-12) << c.angle;
+        EXPECT_NEAR(balls[0].vx, c.expectedVx, 1e-12);
+        EXPECT_NEAR(balls[0].vy, c.expectedVy, 1e-12);
         EXPECT_EQ(gamePhase, c.phase == PhaseAiming ? PhaseRolling : c.phase);
     }
 }
@@ -175,6 +177,7 @@ TEST(Shot, AimStartsAtTheNearestLegalBall)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         resetGame();
         groupBall = c.groupBall;
         placeBall(0, HeadSpotX, HeadSpotY);
@@ -192,7 +195,7 @@ TEST(Shot, AimStartsAtTheNearestLegalBall)
         aimAngle = 45.0;
         shotPower = 1.0;
         startAiming();
-        EXPECT_NEAR(aimAngle, c.expectedAngle, 1e-12) << c.name;
+        EXPECT_NEAR(aimAngle, c.expectedAngle, 1e-12);
         EXPECT_EQ(shotPower, 0.0);
         EXPECT_EQ(balls[0].onTable, 1);
         EXPECT_EQ(aimOriginX, HeadSpotX);

@@ -17,41 +17,13 @@
 #include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
 
-constexpr int Width = 800;
-constexpr int Height = 600;
-unsigned char drawn[Width * Height * 3];
-unsigned char expected[Width * Height * 3];
-
-// A frame cleared to one grey, in pixel mode, entered from the state a frame starts with.
-void startPixelFrame(float grey)
-{
-    onReshape(Width, Height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glClearColor(grey, grey, grey, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    begin2D();
-}
-
-void capture(unsigned char* frame)
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
-}
-
-// The pixel at overlay position (x, y), y counted from the top.
-const unsigned char* pixelAt(const unsigned char* frame, int x, int y)
-{
-    return frame + ((Height - 1 - y) * Width + x) * 3;
-}
+unsigned char drawn[FrameBytes];
+unsigned char expected[FrameBytes];
 
 // The brightest red value within a rectangle of overlay pixels.
 int brightestIn(const unsigned char* frame, int x0, int y0, int x1, int y1)
@@ -153,7 +125,7 @@ TEST_F(Screens, PanelBoxDarkensTheSceneWhereThePanelHasSlidIn)
         startPixelFrame(200.0f / 255.0f);
         const int left = drawPanelBox(panel);
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
         EXPECT_EQ(left, offset - 300);
         const int boxLeft = left + 10 > 0 ? left + 10 : 0;
@@ -187,20 +159,20 @@ TEST_F(Screens, HelpScreenWritesWhiteTextInsideItsBox)
     helpPanel.offset = helpPanel.width;
     startPixelFrame(0.0f);
     drawHelpScreen();
-    capture(drawn);
+    captureFrame(drawn);
     end2D();
     EXPECT_EQ(brightestIn(drawn, 20, 20, 200, 40), 255);
     EXPECT_EQ(brightestIn(drawn, 20, 180, helpPanel.width - 1, 199), 255);
-    EXPECT_EQ(brightestIn(drawn, helpPanel.width, 0, Width - 1, 250), 0);
-    EXPECT_EQ(brightestIn(drawn, 0, 201, Width - 1, 260), 0);
+    EXPECT_EQ(brightestIn(drawn, helpPanel.width, 0, FrameWidth - 1, 250), 0);
+    EXPECT_EQ(brightestIn(drawn, 0, 201, FrameWidth - 1, 260), 0);
 
     helpPanel.offset = helpPanel.width / 2;
     startPixelFrame(0.0f);
     drawHelpScreen();
-    capture(drawn);
+    captureFrame(drawn);
     end2D();
     EXPECT_EQ(brightestIn(drawn, 0, 40, helpPanel.offset - 1, 199), 255);
-    EXPECT_EQ(brightestIn(drawn, helpPanel.offset, 0, Width - 1, 250), 0);
+    EXPECT_EQ(brightestIn(drawn, helpPanel.offset, 0, FrameWidth - 1, 250), 0);
 }
 
 // Switching a rule changes its "ein"/"aus" in the next drawing, in that rule's line and nowhere else.
@@ -213,19 +185,20 @@ TEST_F(Screens, RulesScreenShowsEachRuleState)
         rulesPanel.offset = rulesPanel.width;
         startPixelFrame(0.0f);
         drawRulesScreen();
-        capture(expected);
+        captureFrame(expected);
         end2D();
         ruleFlags ^= 1 << rule;
         startPixelFrame(0.0f);
         drawRulesScreen();
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
         const int baseline = 58 + 16 * rule;
         EXPECT_TRUE(differIn(drawn, expected, 55, baseline - 12, 85, baseline + 3)) << "rule " << rule + 1;
-        EXPECT_FALSE(differIn(drawn, expected, 0, 0, Width - 1, baseline - 13)) << "rule " << rule + 1;
-        EXPECT_FALSE(differIn(drawn, expected, 0, baseline + 4, Width - 1, Height - 1))
+        EXPECT_FALSE(differIn(drawn, expected, 0, 0, FrameWidth - 1, baseline - 13)) << "rule " << rule + 1;
+        EXPECT_FALSE(differIn(drawn, expected, 0, baseline + 4, FrameWidth - 1, FrameHeight - 1))
             << "rule " << rule + 1;
-        EXPECT_FALSE(differIn(drawn, expected, 86, 0, Width - 1, Height - 1)) << "rule " << rule + 1;
+        EXPECT_FALSE(differIn(drawn, expected, 86, 0, FrameWidth - 1, FrameHeight - 1))
+            << "rule " << rule + 1;
     }
 }
 
@@ -247,7 +220,7 @@ TEST_F(Screens, MessageFadesDuringItsLastSecond)
         clockNow = 10.0 + c.age;
         startPixelFrame(0.0f);
         drawMessage();
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
         EXPECT_NEAR(brightestIn(drawn, 10, 6, 400, 30), c.brightest, 1) << "age " << c.age;
     }
@@ -280,7 +253,7 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
         setMessage(c.code);
         startPixelFrame(0.0f);
         drawMessage();
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
         startPixelFrame(0.0f);
         if (c.text != nullptr)
@@ -288,7 +261,7 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
             glColor3d(1.0, 1.0, 1.0);
             drawText(10, 24, GLUT_BITMAP_HELVETICA_18, c.text);
         }
-        capture(expected);
+        captureFrame(expected);
         end2D();
         EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "code " << c.code;
     }
@@ -297,14 +270,14 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
     setMessage(MsgWelcome);
     startPixelFrame(0.0f);
     drawMessage();
-    capture(drawn);
+    captureFrame(drawn);
     end2D();
-    const int versionStart = Width - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, GameVersion);
+    const int versionStart = FrameWidth - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, GameVersion);
     EXPECT_EQ(brightestIn(drawn, 10, 8, 300, 28), 255);
     EXPECT_EQ(brightestIn(drawn, 10, 33, 300, 44), 255);
-    EXPECT_EQ(brightestIn(drawn, versionStart, 10, Width - 9, 22), 255);
-    EXPECT_EQ(brightestIn(drawn, Width - 8, 0, Width - 1, 40), 0);
-    EXPECT_EQ(brightestIn(drawn, 0, 50, Width - 1, Height - 1), 0);
+    EXPECT_EQ(brightestIn(drawn, versionStart, 10, FrameWidth - 9, 22), 255);
+    EXPECT_EQ(brightestIn(drawn, FrameWidth - 8, 0, FrameWidth - 1, 40), 0);
+    EXPECT_EQ(brightestIn(drawn, 0, 50, FrameWidth - 1, FrameHeight - 1), 0);
 }
 
 // The overlay pass starts and ends in the state every frame starts with, with its matrices and
@@ -320,13 +293,7 @@ TEST_F(Screens, OverlayPassLeavesTheFrameState)
     {
         placeBall(i, 0.0, 0.0);
     }
-    onReshape(Width, Height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    startFrame();
     GLint depths[2] = {};
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depths[0]);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depths[1]);
@@ -373,12 +340,13 @@ TEST_F(Screens, OverviewShowsAnIconForEveryBallOnTheTable)
     balls[12].falling = 1;
     startPixelFrame(0.0f);
     drawBallOverview();
-    capture(drawn);
+    captureFrame(drawn);
     end2D();
     for (int i = 0; i < BallCount; i++)
     {
         // The centre of the icon's disc lies 10 pixels right of and below the corner of its quad.
-        const unsigned char* centre = pixelAt(drawn, 8 + 24 * (i % 8) + 10, Height - 52 + 24 * (i / 8) + 10);
+        const unsigned char* centre =
+            pixelAt(drawn, 8 + 24 * (i % 8) + 10, FrameHeight - 52 + 24 * (i / 8) + 10);
         const PackedColor colour = balls[i].onTable ? BallColors[i] : 0;
         EXPECT_NEAR(centre[0], redOf(colour) * 192 / 255, 2) << "ball " << i;
         EXPECT_NEAR(centre[1], greenOf(colour) * 192 / 255, 2) << "ball " << i;
@@ -403,27 +371,27 @@ TEST_F(Screens, OverviewMarksThePlayerToMoveAndTheGroups)
         groupBall = c.group;
         startPixelFrame(0.0f);
         drawBallOverview();
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
-        const int nameRight = Width - 35;
+        const int nameRight = FrameWidth - 35;
         const bool firstWhite =
-            holdsColour(drawn, nameRight - 100, Height - 50, nameRight, Height - 27, 255, 255, 255);
+            holdsColour(drawn, nameRight - 100, FrameHeight - 50, nameRight, FrameHeight - 27, 255, 255, 255);
         const bool firstBlue =
-            holdsColour(drawn, nameRight - 100, Height - 50, nameRight, Height - 27, 0, 64, 192);
+            holdsColour(drawn, nameRight - 100, FrameHeight - 50, nameRight, FrameHeight - 27, 0, 64, 192);
         const bool secondWhite =
-            holdsColour(drawn, nameRight - 100, Height - 24, nameRight, Height - 1, 255, 255, 255);
+            holdsColour(drawn, nameRight - 100, FrameHeight - 24, nameRight, FrameHeight - 1, 255, 255, 255);
         const bool secondBlue =
-            holdsColour(drawn, nameRight - 100, Height - 24, nameRight, Height - 1, 0, 64, 192);
+            holdsColour(drawn, nameRight - 100, FrameHeight - 24, nameRight, FrameHeight - 1, 0, 64, 192);
         EXPECT_EQ(firstWhite, c.player == 0) << "player " << c.player;
         EXPECT_EQ(firstBlue, c.player == 1) << "player " << c.player;
         EXPECT_EQ(secondWhite, c.player == 1) << "player " << c.player;
         EXPECT_EQ(secondBlue, c.player == 0) << "player " << c.player;
 
-        const int iconX = Width - 28 + 10;
-        const unsigned char* firstCentre = pixelAt(drawn, iconX, Height - 50 + 10);
-        const unsigned char* secondCentre = pixelAt(drawn, iconX, Height - 28 + 10);
-        const unsigned char* firstTop = pixelAt(drawn, iconX, Height - 50 + 2);
-        const unsigned char* secondTop = pixelAt(drawn, iconX, Height - 28 + 2);
+        const int iconX = FrameWidth - 28 + 10;
+        const unsigned char* firstCentre = pixelAt(drawn, iconX, FrameHeight - 50 + 10);
+        const unsigned char* secondCentre = pixelAt(drawn, iconX, FrameHeight - 28 + 10);
+        const unsigned char* firstTop = pixelAt(drawn, iconX, FrameHeight - 50 + 2);
+        const unsigned char* secondTop = pixelAt(drawn, iconX, FrameHeight - 28 + 2);
         if (c.group == 0)
         {
             EXPECT_EQ(firstCentre[0] + firstCentre[1] + firstCentre[2], 0);

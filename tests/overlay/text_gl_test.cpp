@@ -8,41 +8,19 @@
 #include "app/startup.h"
 #include "base/frame_clock.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
 
-constexpr int Width = 800;
-constexpr int Height = 600;
-unsigned char drawn[Width * Height * 3];
-unsigned char expected[Width * Height * 3];
+unsigned char drawn[FrameBytes];
+unsigned char expected[FrameBytes];
 
-// A black frame in pixel mode with white text, entered from the state a frame starts with.
-void startPixelFrame()
+// A black frame in pixel mode with white text.
+void startTextFrame()
 {
-    onReshape(Width, Height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    begin2D();
+    startPixelFrame(0.0f);
     glColor3d(1.0, 1.0, 1.0);
-}
-
-void capture(unsigned char* frame)
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame);
-}
-
-// Row of a pixel in the read-back frame, whose rows run from the bottom of the window.
-int rowOf(int y)
-{
-    return Height - 1 - y;
 }
 
 // Columns of the leftmost and rightmost lit pixel in overlay row band y0..y1; -1 when none is lit.
@@ -51,9 +29,9 @@ void litColumns(const unsigned char* frame, int y0, int y1, int& first, int& las
     first = last = -1;
     for (int y = y0; y <= y1; y++)
     {
-        for (int x = 0; x < Width; x++)
+        for (int x = 0; x < FrameWidth; x++)
         {
-            if (frame[(rowOf(y) * Width + x) * 3] != 0)
+            if (pixelAt(frame, x, y)[0] != 0)
             {
                 first = (first < 0 || x < first) ? x : first;
                 last = x > last ? x : last;
@@ -157,13 +135,13 @@ TEST(Text, PlacementsStartWhereTheirRuleSaysAndClipAtTheLeftEdge)
         {
             start = c.x - (width + 1) / 2;
         }
-        startPixelFrame();
+        startTextFrame();
         drawPlaced(c.placement, c.x, c.y, c.font, c.text);
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
-        startPixelFrame();
+        startTextFrame();
         drawGlyphByGlyph(start, c.y, c.font, c.text);
-        capture(expected);
+        captureFrame(expected);
         end2D();
         int first = 0;
         int last = 0;
@@ -180,14 +158,14 @@ TEST(Text, PlacementsStartWhereTheirRuleSaysAndClipAtTheLeftEdge)
 TEST(Text, TextEntirelyLeftOfTheWindowDrawsNothing)
 {
     resetGame();
-    startPixelFrame();
+    startTextFrame();
     drawText(-500, 100, GLUT_BITMAP_HELVETICA_18, "Spieler 2");
     drawTextRight(0, 140, GLUT_BITMAP_HELVETICA_18, "Spieler 2");
-    capture(drawn);
+    captureFrame(drawn);
     end2D();
     int first = 0;
     int last = 0;
-    litColumns(drawn, 0, Height - 1, first, last);
+    litColumns(drawn, 0, FrameHeight - 1, first, last);
     EXPECT_EQ(first, -1);
 }
 
@@ -211,20 +189,20 @@ TEST(Text, LabelledTextThickensTheLabelAndLeavesNoGapForTheTab)
     for (const Case& c : cases)
     {
         resetGame();
-        startPixelFrame();
+        startTextFrame();
         drawLabelledText(c.x, 58, font, c.line);
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
-        startPixelFrame();
+        startTextFrame();
         drawGlyphByGlyph(c.x, 58, font, c.label);
         drawGlyphByGlyph(c.x + textWidth(font, c.label), 58, font, c.description);
         drawGlyphByGlyph(c.x + 1, 58, font, c.label);
-        capture(expected);
+        captureFrame(expected);
         end2D();
         EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << c.line;
-        startPixelFrame();
+        startTextFrame();
         drawText(c.x, 58, font, c.line);
-        capture(expected);
+        captureFrame(expected);
         end2D();
         EXPECT_NE(memcmp(drawn, expected, sizeof drawn), 0) << c.line << " is not bold";
     }
@@ -243,7 +221,7 @@ TEST(Text, PixelModeSwitchesStateAndLeavesTheFrameState)
     for (const Case& c : cases)
     {
         resetGame();
-        onReshape(Width, Height);
+        onReshape(FrameWidth, FrameHeight);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslated(1.0, 2.0, 3.0);
@@ -322,7 +300,7 @@ TEST(Text, BallIconShowsItsAtlasCellUprightOnThirtyTwoPixels)
     const int numbers[] = {0, 3, 5, 8, 15};
     for (int n : numbers)
     {
-        startPixelFrame();
+        startTextFrame();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glEnable(GL_TEXTURE_2D);
@@ -330,7 +308,7 @@ TEST(Text, BallIconShowsItsAtlasCellUprightOnThirtyTwoPixels)
         glBegin(GL_QUADS);
         drawBallIcon(100, 200, n);
         glEnd();
-        capture(drawn);
+        captureFrame(drawn);
         end2D();
         const struct
         {
@@ -348,7 +326,7 @@ TEST(Text, BallIconShowsItsAtlasCellUprightOnThirtyTwoPixels)
         };
         for (const auto& probe : probes)
         {
-            const unsigned char* pixel = drawn + (rowOf(probe.y) * Width + probe.x) * 3;
+            const unsigned char* pixel = pixelAt(drawn, probe.x, probe.y);
             EXPECT_EQ(pixel[0], probe.red) << "ball " << n << " at " << probe.x << "," << probe.y;
             EXPECT_EQ(pixel[1], probe.green) << "ball " << n << " at " << probe.x << "," << probe.y;
         }

@@ -253,11 +253,6 @@ TEST(BallMotion, UnderflowingSpeedsStayFinite)
 namespace
 {
 
-double randomUnit()
-{
-    return drawRandom() / (double)RandomMax;
-}
-
 // Orientation entries that a rotation holds, and the signed zeros and tiny values whose bits a
 // product can change by the order or the omission of a single operation.
 double drawMatrixEntry()

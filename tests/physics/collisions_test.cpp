@@ -43,13 +43,14 @@ TEST(Collisions, CushionResponse)
     };
     for (const CushionCase& c : cases)
     {
+        SCOPED_TRACE(c.name);
         resetGame();
         placeBall(3, c.x, c.y, c.vx, c.vy);
         collideCushions(balls[3]);
-        EXPECT_NEAR(balls[3].vx, c.expectedVx, 1e-12) << c.name;
-        EXPECT_NEAR(balls[3].vy, c.expectedVy, 1e-12) << c.name;
-        EXPECT_EQ(balls[3].x, c.x) << c.name;
-        EXPECT_EQ(cueCushionCount, 0) << c.name;
+        EXPECT_NEAR(balls[3].vx, c.expectedVx, 1e-12);
+        EXPECT_NEAR(balls[3].vy, c.expectedVy, 1e-12);
+        EXPECT_EQ(balls[3].x, c.x);
+        EXPECT_EQ(cueCushionCount, 0);
     }
 }
 
@@ -112,16 +113,17 @@ TEST(Collisions, BallContact)
     };
     for (const PairCase& c : cases)
     {
+        SCOPED_TRACE(c.name);
         resetGame();
         placeBall(c.a, 0.0, 0.0, c.avx, c.avy);
         placeBall(c.b, c.bx, c.by, c.bvx, c.bvy);
         collideBalls(balls[c.a], balls[c.b]);
-        EXPECT_NEAR(balls[c.a].vx, c.expectedAvx, 1e-12) << c.name;
-        EXPECT_NEAR(balls[c.a].vy, c.expectedAvy, 1e-12) << c.name;
-        EXPECT_NEAR(balls[c.b].vx, c.expectedBvx, 1e-12) << c.name;
-        EXPECT_NEAR(balls[c.b].vy, c.expectedBvy, 1e-12) << c.name;
-        EXPECT_EQ(firstContact, c.expectedFirstContact) << c.name;
-        EXPECT_EQ(balls[c.b].x, c.bx) << c.name;
+        EXPECT_NEAR(balls[c.a].vx, c.expectedAvx, 1e-12);
+        EXPECT_NEAR(balls[c.a].vy, c.expectedAvy, 1e-12);
+        EXPECT_NEAR(balls[c.b].vx, c.expectedBvx, 1e-12);
+        EXPECT_NEAR(balls[c.b].vy, c.expectedBvy, 1e-12);
+        EXPECT_EQ(firstContact, c.expectedFirstContact);
+        EXPECT_EQ(balls[c.b].x, c.bx);
     }
 }
 
@@ -199,11 +201,6 @@ TEST(Collisions, PocketCaptureAndPull)
 
 namespace
 {
-
-double randomUnit()
-{
-    return drawRandom() / (double)RandomMax;
-}
 
 // The cushion response as defined, every segment in order with no shortcut: the reference the
 // response must agree with wherever its shortcut skips the segments.

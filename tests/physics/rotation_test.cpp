@@ -4,13 +4,10 @@
 
 #include <cmath>
 
+#include "physics/maths.h"
+
 namespace
 {
-
-struct Vector
-{
-    double x, y, z;
-};
 
 Vector apply(const double m[MatrixSize], Vector v)
 {

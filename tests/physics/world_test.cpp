@@ -51,7 +51,7 @@ TEST(World, PocketMouthsLieBehindTheirJaws)
         int jawA, jawB;
     };
     const Mouth mouths[] = {
-        {1.40, 0.70, 0, 17}, {0.0, 0.72, 2, 3},    {-1.40, 0.70, 5, 6},
+        {1.40, 0.70, 0, 17},  {0.0, 0.72, 2, 3},    {-1.40, 0.70, 5, 6},
         {-1.40, -0.70, 8, 9}, {0.0, -0.72, 11, 12}, {1.40, -0.70, 14, 15},
     };
     for (const Mouth& mouth : mouths)
@@ -89,29 +89,4 @@ TEST(World, SegmentLengthsAndNormalsMatchTheTable)
     EXPECT_EQ(cushionSegments[3].nx, -1.0);
     EXPECT_EQ(cushionSegments[16].nx, 1.0);
     EXPECT_EQ(cushionSegments[10].ny, -1.0);
-}
-
-// A ball placed in the middle of its fall is back in play, at rest or rolling, with nothing of the
-// fall left; the pocket it fell into and its turn on the cloth stay with it.
-TEST(World, PlacingABallPutsItBackInPlay)
-{
-    resetGame();
-    Ball& ball = balls[5];
-    ball.falling = 1;
-    ball.pocket = 2;
-    ball.fallProgress = 0.4;
-    ball.fallSpeed = 3.0;
-    ball.orientation[1] = 0.5;
-    placeBall(5, 0.2, -0.3, 1.5, -0.5);
-    EXPECT_EQ(ball.onTable, 1);
-    EXPECT_EQ(ball.falling, 0);
-    EXPECT_EQ(ball.fallProgress, 0.0);
-    EXPECT_EQ(ball.fallSpeed, 0.0);
-    EXPECT_EQ(ball.x, 0.2);
-    EXPECT_EQ(ball.y, -0.3);
-    EXPECT_EQ(ball.vx, 1.5);
-    EXPECT_EQ(ball.vy, -0.5);
-    EXPECT_EQ(ball.pocket, 2);
-    EXPECT_EQ(ball.orientation[1], 0.5);
-    EXPECT_EQ(ball.number, 5);
 }

@@ -8,6 +8,7 @@
 #include "base/build_config.h"
 #include "render/sphere_mesh.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 #include "tests/render/feedback.h"
 
 namespace
@@ -16,17 +17,9 @@ namespace
 constexpr double Radius = 0.0305;
 constexpr double Scale = 30.0; // the ball fills most of the unit cube
 
-class BallMesh : public testing::Test
+class BallMesh : public DetailRestoringTest
 {
   protected:
-    void SetUp() override
-    {
-        resetGame();
-    }
-    void TearDown() override
-    {
-        detailLevel = BuildConfigs[0].detail;
-    }
 };
 
 } // namespace

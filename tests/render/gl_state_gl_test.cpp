@@ -10,6 +10,7 @@
 #include "controls/held_keys.h"
 #include "match/shot.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 #include "tests/render/feedback.h"
 
 namespace
@@ -24,16 +25,12 @@ struct LightingCase
 };
 
 // Each test leaves the build's own detail level and start-up state behind.
-class GlState : public testing::Test
+class GlState : public DetailRestoringTest
 {
   protected:
-    void SetUp() override
-    {
-        resetGame();
-    }
     void TearDown() override
     {
-        detailLevel = BuildConfigs[0].detail;
+        DetailRestoringTest::TearDown();
         initGraphics();
     }
 };
@@ -153,19 +150,20 @@ TEST_F(GlState, SpecularSetsTheFrontMaterialOpaque)
     glMaterialfv(GL_BACK, GL_SPECULAR, backBefore);
     for (const SpecularCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.level);
         setSpecular(c.level, c.shininess);
         GLfloat specular[4] = {};
         glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
         for (int k = 0; k < 3; k++)
         {
-            EXPECT_FLOAT_EQ(specular[k], c.level) << c.level;
+            EXPECT_FLOAT_EQ(specular[k], c.level);
         }
-        EXPECT_FLOAT_EQ(specular[3], 1.0f) << c.level;
+        EXPECT_FLOAT_EQ(specular[3], 1.0f);
         GLfloat shininess = 0.0f;
         glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-        EXPECT_FLOAT_EQ(shininess, (float)c.shininess) << c.level;
+        EXPECT_FLOAT_EQ(shininess, (float)c.shininess);
         glGetMaterialfv(GL_BACK, GL_SPECULAR, specular);
-        EXPECT_FLOAT_EQ(specular[3], 0.3f) << c.level;
+        EXPECT_FLOAT_EQ(specular[3], 0.3f);
     }
 }
 

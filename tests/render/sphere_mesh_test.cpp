@@ -115,9 +115,10 @@ TEST(SphereMesh, EquatorMapsOntoTheTextureTwice)
     };
     for (const PointCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
         sphereCornerCount = 0;
         sphereVertex(Radius, c.x, c.y, c.z, 0, 0);
-        EXPECT_NEAR(sphereCorners[0].s, c.s, 1e-15) << c.x << " " << c.y << " " << c.z;
-        EXPECT_NEAR(sphereCorners[0].t, c.t, 1e-15) << c.x << " " << c.y << " " << c.z;
+        EXPECT_NEAR(sphereCorners[0].s, c.s, 1e-15);
+        EXPECT_NEAR(sphereCorners[0].t, c.t, 1e-15);
     }
 }

@@ -12,6 +12,7 @@
 #include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 #include "tests/render/feedback.h"
 
 namespace
@@ -22,12 +23,12 @@ constexpr double Scale = 0.6; // the whole table inside the unit cube
 
 // The lists bind the cloth texture, so each test builds the state, the textures and the lists as
 // start-up does, and starts from the state every frame starts with.
-class TableModel : public testing::Test
+class TableModel : public DetailRestoringTest
 {
   protected:
     void SetUp() override
     {
-        resetGame();
+        DetailRestoringTest::SetUp();
         detailLevel = DetailLevel::Medium;
         initGraphics();
         srand(TextureSeed);
@@ -38,7 +39,7 @@ class TableModel : public testing::Test
     void TearDown() override
     {
         enterFrameState();
-        detailLevel = BuildConfigs[0].detail;
+        DetailRestoringTest::TearDown();
     }
     static void enterFrameState()
     {
@@ -119,29 +120,30 @@ TEST_F(TableModel, ListsLeaveTheStateTheSceneReliesOn)
     };
     for (const StateCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.list);
         enterFrameState();
         drawTableList(c.list);
-        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.texture) << c.list;
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S)) << c.list;
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T)) << c.list;
-        EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << c.list;
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << c.list;
-        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << c.list;
+        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.texture);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(bound, c.boundGreen ? (GLint)textures[TexGreen] : 0) << c.list;
+        EXPECT_EQ(bound, c.boundGreen ? (GLint)textures[TexGreen] : 0);
         GLfloat color[4] = {};
         glGetFloatv(GL_CURRENT_COLOR, color);
-        EXPECT_EQ(std::lround(color[0] * 255.0f), c.red) << c.list;
-        EXPECT_EQ(std::lround(color[1] * 255.0f), c.green) << c.list;
-        EXPECT_EQ(std::lround(color[2] * 255.0f), c.blue) << c.list;
-        EXPECT_EQ(std::lround(color[3] * 255.0f), 0) << c.list;
+        EXPECT_EQ(std::lround(color[0] * 255.0f), c.red);
+        EXPECT_EQ(std::lround(color[1] * 255.0f), c.green);
+        EXPECT_EQ(std::lround(color[2] * 255.0f), c.blue);
+        EXPECT_EQ(std::lround(color[3] * 255.0f), 0);
         GLfloat specular[4] = {};
         GLfloat shininess = 0.0f;
         glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
         glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-        EXPECT_FLOAT_EQ(specular[0], c.specular < 0.0f ? 1.0f : c.specular) << c.list;
-        EXPECT_FLOAT_EQ(shininess, c.specular < 0.0f ? 64.0f : 128.0f) << c.list;
+        EXPECT_FLOAT_EQ(specular[0], c.specular < 0.0f ? 1.0f : c.specular);
+        EXPECT_FLOAT_EQ(shininess, c.specular < 0.0f ? 64.0f : 128.0f);
     }
 }
 
@@ -310,6 +312,7 @@ TEST_F(TableModel, PocketMarkerShowsItsFrontTowardsMinusY)
     };
     for (const PixelCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         pushView(c.view, 5.0, true);
@@ -319,8 +322,8 @@ TEST_F(TableModel, PocketMarkerShowsItsFrontTowardsMinusY)
         glReadBuffer(GL_BACK);
         glReadPixels((int)(400.0 + 400.0 * 5.0 * c.x), (int)(300.0 + 300.0 * 5.0 * c.z), 1, 1, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixel);
-        EXPECT_EQ(pixel[0], c.red) << c.x << " " << c.z;
-        EXPECT_EQ(pixel[1], c.green) << c.x << " " << c.z;
-        EXPECT_EQ(pixel[2], 0) << c.x << " " << c.z;
+        EXPECT_EQ(pixel[0], c.red);
+        EXPECT_EQ(pixel[1], c.green);
+        EXPECT_EQ(pixel[2], 0);
     }
 }

@@ -59,11 +59,12 @@ TEST(TextureImages, RunLengthBytesDecodeToRunsAndLiteralPairs)
     };
     for (const CodeCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << int(c.code[0]));
         unsigned char pixels[80];
         memset(pixels, 0xAA, sizeof(pixels));
-        EXPECT_EQ(decodeRunLength(c.code, c.codeSize, pixels, 64), c.pixelCount) << int(c.code[0]);
-        EXPECT_EQ(pixels[0], c.first) << int(c.code[0]);
-        EXPECT_EQ(pixels[c.pixelCount - 1], c.last) << int(c.code[0]);
+        EXPECT_EQ(decodeRunLength(c.code, c.codeSize, pixels, 64), c.pixelCount);
+        EXPECT_EQ(pixels[0], c.first);
+        EXPECT_EQ(pixels[c.pixelCount - 1], c.last);
     }
     unsigned char pixels[2] = {};
     const unsigned char literal[] = {0xC5};

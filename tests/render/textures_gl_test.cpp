@@ -9,10 +9,10 @@
 #include "render/colors.h"
 #include "render/texture_images.h"
 #include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
-
 
 unsigned char pixels[256 * 256 * 4];
 
@@ -41,17 +41,9 @@ int levelWidth(int slot, int level)
 }
 
 // Textures are generated from the fixed seed, as at start-up.
-class Textures : public testing::Test
+class Textures : public DetailRestoringTest
 {
   protected:
-    void SetUp() override
-    {
-        resetGame();
-    }
-    void TearDown() override
-    {
-        detailLevel = BuildConfigs[0].detail;
-    }
     void build(DetailLevel detail)
     {
         detailLevel = detail;
@@ -224,11 +216,12 @@ TEST_F(Textures, BallsCarryTheirColourBandAndNumberDisc)
     };
     for (const PixelCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.ball << " " << c.row << " " << c.column);
         readTexture(TexBall + c.ball - 1, GL_RGB);
         const unsigned char* pixel = pixels + (c.row * 256 + c.column) * 3;
-        EXPECT_EQ(pixel[0], redOf(c.color)) << c.ball << " " << c.row << " " << c.column;
-        EXPECT_EQ(pixel[1], greenOf(c.color)) << c.ball << " " << c.row << " " << c.column;
-        EXPECT_EQ(pixel[2], blueOf(c.color)) << c.ball << " " << c.row << " " << c.column;
+        EXPECT_EQ(pixel[0], redOf(c.color));
+        EXPECT_EQ(pixel[1], greenOf(c.color));
+        EXPECT_EQ(pixel[2], blueOf(c.color));
     }
 }
 
@@ -301,13 +294,14 @@ TEST_F(Textures, OverviewAtlasHoldsOneRoundIconPerBall)
     };
     for (const AtlasCase& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.ball << " " << c.row << " " << c.column);
         const int row = 32 * (c.ball / 4) + c.row;
         const int column = 32 * (c.ball % 4) + c.column;
         const unsigned char* pixel = pixels + (row * 128 + column) * 4;
-        EXPECT_EQ(pixel[0], c.red) << c.ball << " " << c.row << " " << c.column;
-        EXPECT_EQ(pixel[1], c.green) << c.ball << " " << c.row << " " << c.column;
-        EXPECT_EQ(pixel[2], c.blue) << c.ball << " " << c.row << " " << c.column;
-        EXPECT_EQ(pixel[3], c.alpha) << c.ball << " " << c.row << " " << c.column;
+        EXPECT_EQ(pixel[0], c.red);
+        EXPECT_EQ(pixel[1], c.green);
+        EXPECT_EQ(pixel[2], c.blue);
+        EXPECT_EQ(pixel[3], c.alpha);
     }
     for (int ball = 0; ball < 16; ball++)
     {

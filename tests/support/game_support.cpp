@@ -10,6 +10,7 @@
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
+#include "physics/maths.h"
 #include "physics/world.h"
 
 #include <bit>
@@ -66,6 +67,11 @@ int runShot(int stepLimit)
         }
     }
     return -1;
+}
+
+double randomUnit()
+{
+    return drawRandom() / (double)RandomMax;
 }
 
 int sameBits(const Ball& a, const Ball& b)

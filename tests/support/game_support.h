@@ -15,5 +15,7 @@ void spreadBalls();
 void beginRolling();
 // Runs simulation steps while the shot lasts; returns the number of steps, or -1 past the limit.
 int runShot(int stepLimit);
+// A draw of the seeded generator scaled to 0..1.
+double randomUnit();
 // 1 when every field of the two balls holds the same bits (so -0 differs from +0).
 int sameBits(const Ball& a, const Ball& b);

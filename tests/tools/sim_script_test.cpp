@@ -145,9 +145,10 @@ TEST_F(SimScript, RejectsMalformedLinesWithTheirReason)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(run(c.line), 0) << c.line;
-        EXPECT_STREQ(output.error, c.reason) << c.line;
-        EXPECT_EQ(output.recordLength, 0) << c.line;
+        SCOPED_TRACE(testing::Message() << c.line);
+        EXPECT_EQ(run(c.line), 0);
+        EXPECT_STREQ(output.error, c.reason);
+        EXPECT_EQ(output.recordLength, 0);
     }
 }
 
