@@ -530,6 +530,7 @@ PYBIND11_MODULE(_core, module)
                    }
                    return segments;
                });
+    module.attr("VERSION") = CUESIM_VERSION;
     module.attr("STATE_SIZE") = sizeof(CoreState);
     module.attr("BALL_RADIUS") = BallRadius;
     module.attr("TABLE_HALF_LENGTH") = TableHalfLength;

@@ -28,7 +28,7 @@ from . import _core
 
 __all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "RULES", "PHASES", "MESSAGES",
            "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED", "MAX_STEP"]
-__version__ = "1.12"
+__version__ = _core.VERSION
 
 #: The seven rule options by name, in the order of the game's rules menu, with their bit.
 RULES = {
@@ -469,7 +469,7 @@ class Table:
 
     def __repr__(self):
         match = self.match
-        in_play = [n for n in range(16) if self.on_table[n]]
+        in_play = [int(n) for n in np.flatnonzero(self.on_table)]
         return f"<cuesim.Table {match.phase}, player {match.player}, balls {in_play}>"
 
     def _require_phase(self, what, phase):
