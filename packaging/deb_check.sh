@@ -68,7 +68,8 @@ outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vx '\./')
 
 dpkg-deb -x "$deb" "$work/root"
 copyright=$work/root/usr/share/doc/cuesim/copyright
-head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+[ "$(head -n 1 "$copyright")" = "Format: $format" ] ||
     fail "the copyright file is not in the machine-readable format"
 for licence in Expat bitstream-vera; do
     grep -qx "License: $licence" "$copyright" || fail "the copyright file lacks the $licence licence text"

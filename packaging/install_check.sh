@@ -47,7 +47,8 @@ if [ -n "$python" ]; then
     shot=$(cd "$work" && PYTHONPATH=$site "$python" -c \
         'import cuesim; t = cuesim.Table(seed=7); print(cuesim.__file__, t.shot(0.0, 7.5).steps)' 2>&1)
     [[ $shot == "$site/cuesim/__init__.py "[0-9]* ]] || fail "the installed module does not play: $shot"
-    licence=$(PYTHONPATH=$site "$python" -c 'import importlib.metadata as m; print(m.metadata("cuesim")["License"])' 2>&1)
+    licence=$(PYTHONPATH=$site "$python" -c \
+        'import importlib.metadata as m; print(m.metadata("cuesim")["License"])' 2>&1)
     [ "$licence" = MIT ] || fail "the installed module's metadata gives the licence as '$licence'"
     [ -f "$site/cuesim-$(sed -n 's/^Version: //p' "$site"/cuesim-*.dist-info/METADATA).dist-info/LICENSE" ] ||
         fail "the installed module carries no LICENSE"

@@ -422,8 +422,8 @@ class Table:
             processes = _integer(processes, "processes", 1, 1024)
         self._require_phase("batch", "aiming")
         arrays = run_batch(self, angles, speeds, step, processes)
-        return GridResult(angles=angles, speeds=speeds, steps=arrays["steps"], pocketed=arrays["pocketed_mask"],
-                          first_contact=arrays["first_contact"], cushions=arrays["cushions"],
+        return GridResult(angles=angles, speeds=speeds, steps=arrays["steps"],
+                          pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"], cushions=arrays["cushions"],
                           message=arrays["message"], next_player=arrays["next_player"], phase=arrays["phase"],
                           cue_x=arrays["cue_x"], cue_y=arrays["cue_y"])
 

@@ -60,9 +60,10 @@ def plot_table(table, ax, trajectory, numbers):
         center = tuple(positions[ball])
         if ball > 8:
             # A stripe seen from above: white with a band of its colour through the middle.
-            ax.add_patch(Circle(center, _core.BALL_RADIUS, facecolor="white", edgecolor="black", linewidth=0.5,
+            ax.add_patch(Circle(center, _core.BALL_RADIUS, facecolor="white", edgecolor="black",
+                                linewidth=0.5, zorder=3))
+            ax.add_patch(Circle(center, 0.62 * _core.BALL_RADIUS, facecolor=color, edgecolor="none",
                                 zorder=3))
-            ax.add_patch(Circle(center, 0.62 * _core.BALL_RADIUS, facecolor=color, edgecolor="none", zorder=3))
         else:
             ax.add_patch(Circle(center, _core.BALL_RADIUS, facecolor=color, edgecolor="black", linewidth=0.5,
                                 zorder=3))

@@ -95,7 +95,8 @@ def _assert_same_as_record(table, record):
     assert record["placementValid"] == raw["placement_valid"]
     events = table.events
     assert record["events"] == {"movingMask": events["moving_mask"], "pocketedMask": events["pocketed_mask"],
-                                "firstContact": events["first_contact"], "legalPocket": events["legal_pocket"],
+                                "firstContact": events["first_contact"],
+                                "legalPocket": events["legal_pocket"],
                                 "cueCushionMask": events["cue_cushion_mask"],
                                 "cueCushionCount": events["cue_cushion_count"]}
 

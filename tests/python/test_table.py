@@ -131,8 +131,8 @@ def test_batch_leaves_the_table_and_processes_agree():
     shared = table.batch(angles, speeds, processes=2)
     assert table == before and table.match.clock == before.match.clock
     assert here.steps.shape == (5, 2)
-    for field in ("steps", "pocketed", "first_contact", "cushions", "message", "next_player", "phase", "cue_x",
-                  "cue_y"):
+    for field in ("steps", "pocketed", "first_contact", "cushions", "message", "next_player", "phase",
+                  "cue_x", "cue_y"):
         assert np.array_equal(getattr(here, field), getattr(shared, field)), field
 
 

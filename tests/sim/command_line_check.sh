@@ -93,7 +93,8 @@ listed=$(sed -n '/^commands:$/,/^$/p' "$work/out" | awk 'NF > 1 { print $1 }')
 [ "$(wc -l <<<"$listed")" = 16 ] || fail "--help lists $(wc -l <<<"$listed") commands, not 16"
 for command in $listed; do
     printf '%s\n' "$command" | "$sim" >/dev/null 2>"$work/err"
-    ! grep -q 'unknown command' "$work/err" || fail "--help lists '$command', which the interpreter does not know"
+    ! grep -q 'unknown command' "$work/err" ||
+        fail "--help lists '$command', which the interpreter does not know"
 done
 "$sim" --version >"$work/out" 2>"$work/err"
 [ $? = 0 ] && [ ! -s "$work/err" ] && grep -Eqx 'cuesim-sim [0-9]+(\.[0-9]+)+' "$work/out" ||
