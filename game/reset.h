@@ -1,7 +1,8 @@
 // The whole core back to its state before the first new game, module by module: every global a
 // simulation step reaches. The game's start-up, the tests and the simulator all begin here and state
 // only where they differ. The same globals, saved as one value and put back, let several games take
-// turns in the one core.
+// turns in the one core; the random generator is not part of that value, since only a rack draws from
+// it and whoever racks seeds it first.
 #pragma once
 
 #include "base/frame_clock.h"

@@ -239,6 +239,9 @@ class Table:
     ball the player may play.
 
     Bad input raises ValueError naming what was wrong, and the table is left as it was.
+
+    Only racking draws random numbers, from the C library's generator, which each new game seeds;
+    the tables share nothing else.
     """
 
     def __init__(self, rules=None, seed=None, balls=None, player=0):
