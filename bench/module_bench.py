@@ -6,15 +6,16 @@ Usage: /usr/bin/python3 bench/module_bench.py [BUILD_DIR]     (default: build, c
 -DCUESIM_PYTHON=ON and -DCUESIM_BENCH=ON). Environment: ROUNDS (default 5), SHOTS (default 200).
 
 Every way plays the same break: srand(7), a new rack, 7.5 m/s along the aim the game starts with,
-4 ms steps until the referee has judged it. The machine is shared, so the three are interleaved
-round by round and the figures are medians over the rounds; the overhead is the module's time per
-shot minus the C++ benchmark's in the same round, as a share of the latter.
+4 ms steps until the referee has judged it. The machine is shared, so every figure is processor
+time (user and system) of the process that plays, not elapsed time, the three are interleaved round
+by round and the figures are medians over the rounds; a difference is the module's time per shot
+minus the C++ benchmark's in the same round, as a share of the latter.
 - C++: cuesim-bench's BreakShot (reset, rack, shot), nothing around it.
 - module, one table per shot: cuesim.Table(seed=7) and table.shot(...) from Python, as a user
   writes it; the result carries the referee's judgement.
 - module, batch: the same shot repeated as a grid from one table, the loop inside the extension.
 - cuesim-sim: one process running SHOTS times 'seed 7', 'newgame', 'shot A 7.5' and printing a shot
-  record each time, timed from start to exit, per shot.
+  record each time, its whole run (start-up included) divided by SHOTS.
 The difference of two noisy timings of about the same size says little on a shared machine, so the
 module's fixed cost is also measured on its own: the same calls for a shot at 0 m/s, which the
 physics ends in one step. That cost as a share of the C++ break is the overhead quoted last.
@@ -22,6 +23,7 @@ physics ends in one step. That cost as a share of the C++ break is the overhead 
 
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -36,42 +38,43 @@ def cpp_break_seconds(bench):
                            "--benchmark_min_time=0.5"], capture_output=True, text=True, check=True)
     case = json.loads(done.stdout)["benchmarks"][0]
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[case["time_unit"]]
-    return case["real_time"] * scale, int(case["steps"])
+    return case["cpu_time"] * scale, int(case["steps"])
 
 
 def module_table_seconds(cuesim, shots):
     angle = cuesim.Table(seed=SEED).aim_angle
-    start = time.perf_counter()
+    start = time.process_time()
     for _ in range(shots):
         table = cuesim.Table(seed=SEED)
         result = table.shot(angle, SPEED)
-    return (time.perf_counter() - start) / shots, result.steps
+    return (time.process_time() - start) / shots, result.steps
 
 
 def module_fixed_seconds(cuesim, shots):
     angle = cuesim.Table(seed=SEED).aim_angle
-    start = time.perf_counter()
+    start = time.process_time()
     for _ in range(shots):
         table = cuesim.Table(seed=SEED)
         result = table.shot(angle, 0.0)
     assert result.steps == 1
-    return (time.perf_counter() - start) / shots
+    return (time.process_time() - start) / shots
 
 
 def module_batch_seconds(cuesim, shots):
     table = cuesim.Table(seed=SEED)
     angles = [table.aim_angle] * shots
-    start = time.perf_counter()
+    start = time.process_time()
     grid = table.batch(angles, [SPEED])
-    return (time.perf_counter() - start) / shots, int(grid.steps[0, 0])
+    return (time.process_time() - start) / shots, int(grid.steps[0, 0])
 
 
 def simulator_seconds(simulator, angle, shots):
     script = "".join(f"seed {SEED}\nnewgame\nshot {angle!r} {SPEED!r}\n" for _ in range(shots))
-    start = time.perf_counter()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     done = subprocess.run([simulator], input=script, capture_output=True, text=True, check=True)
-    elapsed = time.perf_counter() - start
-    return elapsed / shots, json.loads(done.stdout.splitlines()[0])["steps"]
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    spent = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return spent / shots, json.loads(done.stdout.splitlines()[0])["steps"]
 
 
 def main():
