@@ -1,6 +1,6 @@
 // The cue ball between two shots: re-spotting with ball in hand, the placement limits, the start of
-// a turn with the aim at the nearest legal ball, and the shot that turns aim and power into the cue
-// ball's velocity.
+// a turn with the aim at the nearest legal ball (also the first turn of a new game), and the shot
+// that turns aim and power into the cue ball's velocity.
 #pragma once
 
 #include "physics/world.h"

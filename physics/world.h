@@ -78,7 +78,8 @@ struct WorldState
 extern Ball balls[BallCount];
 extern CushionSegment cushionSegments[CushionSegmentCount];
 
-// The shot's records: reset by the shot, filled by the physics, read by the referee.
+// The shot's records: reset by the shot, filled by the physics, read by the referee (which also
+// enters the ball that decided the groups as the first contact).
 extern int movingMask;      // bit of every ball still moving
 extern int pocketedMask;    // bit of every ball whose fall ended during this shot
 extern int firstContact;    // first ball the cue ball touched (or the ball that decided the groups)

@@ -8,9 +8,6 @@
 #include <cstring>
 
 #include "base/frame_clock.h"
-#include "controls/camera.h"
-#include "controls/held_keys.h"
-#include "controls/panels.h"
 #include "game/reset.h"
 #include "game/simulation.h"
 #include "match/match_state.h"

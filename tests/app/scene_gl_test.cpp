@@ -79,12 +79,9 @@ class Scene : public DetailRestoringTest
         captureFrame(frame);
     }
 
-    // The window pixel (origin bottom left) on which the world point (x, y, z) lands.
-    static void project(double x, double y, double z, int& column, int& row)
+    // The matrices and viewport through which the scene sees the world with the drawn camera.
+    static void readCameraMatrices(GLdouble modelView[16], GLdouble projection[16], GLint viewport[4])
     {
-        GLdouble modelView[16] = {};
-        GLdouble projection[16] = {};
-        GLint viewport[4] = {};
         glPushMatrix();
         glLoadIdentity();
         applyCamera();
@@ -92,6 +89,15 @@ class Scene : public DetailRestoringTest
         glPopMatrix();
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+
+    // The window pixel (origin bottom left) on which the world point (x, y, z) lands.
+    static void project(double x, double y, double z, int& column, int& row)
+    {
+        GLdouble modelView[16] = {};
+        GLdouble projection[16] = {};
+        GLint viewport[4] = {};
+        readCameraMatrices(modelView, projection, viewport);
         GLdouble wx = 0.0;
         GLdouble wy = 0.0;
         GLdouble wz = 0.0;
@@ -146,13 +152,7 @@ class Scene : public DetailRestoringTest
         GLdouble modelView[16] = {};
         GLdouble projection[16] = {};
         GLint viewport[4] = {};
-        glPushMatrix();
-        glLoadIdentity();
-        applyCamera();
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glPopMatrix();
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        readCameraMatrices(modelView, projection, viewport);
         GLdouble wx = 0.0;
         GLdouble wy = 0.0;
         GLdouble wz = 0.0;

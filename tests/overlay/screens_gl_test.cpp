@@ -302,13 +302,7 @@ TEST_F(Screens, OverlayPassLeavesTheFrameState)
 
     overlayPass();
 
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
+    expectFrameState();
     GLint after[2] = {};
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &after[0]);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after[1]);

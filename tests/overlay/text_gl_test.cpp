@@ -253,13 +253,7 @@ TEST(Text, PixelModeSwitchesStateAndLeavesTheFrameState)
         EXPECT_NEAR(p[5] * 600.0 + p[13], -1.0, 1e-6);
 
         end2D();
-        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        GLint mode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
-        EXPECT_EQ(mode, GL_MODELVIEW);
+        expectFrameState();
         GLdouble projectionAfter[16] = {};
         GLdouble modelViewAfter[16] = {};
         glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);

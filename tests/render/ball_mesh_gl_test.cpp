@@ -9,7 +9,6 @@
 #include "render/sphere_mesh.h"
 #include "support/game_support.h"
 #include "support/gl_support.h"
-#include "tests/render/feedback.h"
 
 namespace
 {

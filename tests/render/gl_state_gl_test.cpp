@@ -11,7 +11,6 @@
 #include "match/shot.h"
 #include "support/game_support.h"
 #include "support/gl_support.h"
-#include "tests/render/feedback.h"
 
 namespace
 {

@@ -13,7 +13,6 @@
 #include "render/textures.h"
 #include "support/game_support.h"
 #include "support/gl_support.h"
-#include "tests/render/feedback.h"
 
 namespace
 {

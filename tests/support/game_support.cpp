@@ -2,13 +2,9 @@
 
 #include "app/signals.h"
 #include "base/frame_clock.h"
-#include "controls/camera.h"
-#include "controls/held_keys.h"
-#include "controls/panels.h"
 #include "game/reset.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
-#include "match/referee.h"
 #include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/world.h"
