@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the headless core tests, the GL tests and the
-# end-to-end tests on real X servers, then the core, GL and simulator tests
+# Installs what is missing, builds, and runs every test: the headless core tests, the GL tests, the
+# Python module's tests and the end-to-end tests on real X servers, then the core, GL and simulator tests
 # and a random play of the real game again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 ensure_packages $build_packages $test_packages
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUESIM_BENCH=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUESIM_BENCH=ON -DCUESIM_PYTHON=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

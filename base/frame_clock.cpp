@@ -30,6 +30,32 @@ void resetFrameClock()
     windowHeight = WindowHeight;
 }
 
+void saveClock(ClockState& state)
+{
+    state.clockNow = clockNow;
+    state.clockPrev = clockPrev;
+    state.frameDelta = frameDelta;
+    state.stepLength = stepLength;
+    state.titleTime = titleTime;
+    state.stepCount = stepCount;
+    state.frameCount = frameCount;
+    state.windowWidth = windowWidth;
+    state.windowHeight = windowHeight;
+}
+
+void restoreClock(const ClockState& state)
+{
+    clockNow = state.clockNow;
+    clockPrev = state.clockPrev;
+    frameDelta = state.frameDelta;
+    stepLength = state.stepLength;
+    titleTime = state.titleTime;
+    stepCount = state.stepCount;
+    frameCount = state.frameCount;
+    windowWidth = state.windowWidth;
+    windowHeight = state.windowHeight;
+}
+
 // A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
 // stall limit counts as the limit.
 double usableFrameDelta(double delta)

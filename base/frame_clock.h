@@ -14,6 +14,14 @@ constexpr int TitleBufferSize = 256;
 constexpr double DefaultStepLength = 0.004; // seconds
 constexpr const char* GameTitle = "Vorl's Rorerid";
 
+// The clock, the step length and the statistics as one value, so several tables can take turns in
+// the one game: a table's simulated time goes with it.
+struct ClockState
+{
+    double clockNow, clockPrev, frameDelta, stepLength, titleTime;
+    int stepCount, frameCount, windowWidth, windowHeight;
+};
+
 extern double clockNow;   // seconds since GLUT initialisation, read once per frame; 0 while initialising
 extern double clockPrev;  // clockNow of the previous frame
 extern double frameDelta; // clockNow - clockPrev of the current frame
@@ -25,6 +33,8 @@ extern int windowWidth;   // pixels, as last reshaped
 extern int windowHeight;  // pixels, as last reshaped, at least 1
 
 void resetFrameClock();
+void saveClock(ClockState& state);
+void restoreClock(const ClockState& state);
 double usableFrameDelta(double delta);
 int countPhysicsSteps(double delta);
 void advanceClock(double now);

@@ -127,6 +127,32 @@ void resetCamera()
     cameraDrawn = CameraPose{};
 }
 
+void saveCamera(CameraState& state)
+{
+    state.viewMode = viewMode;
+    for (int view = 0; view < ChaseViewCount; view++)
+    {
+        state.viewDistance[view] = viewDistance[view];
+        state.viewPitch[view] = viewPitch[view];
+    }
+    state.cameraTarget = cameraTarget;
+    state.cameraCurrent = cameraCurrent;
+    state.cameraDrawn = cameraDrawn;
+}
+
+void restoreCamera(const CameraState& state)
+{
+    viewMode = state.viewMode;
+    for (int view = 0; view < ChaseViewCount; view++)
+    {
+        viewDistance[view] = state.viewDistance[view];
+        viewPitch[view] = state.viewPitch[view];
+    }
+    cameraTarget = state.cameraTarget;
+    cameraCurrent = state.cameraCurrent;
+    cameraDrawn = state.cameraDrawn;
+}
+
 void initCamera()
 {
     printf(" View");

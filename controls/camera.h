@@ -50,6 +50,15 @@ constexpr ViewMode StartView = ViewTop;
 constexpr double StartViewDistance[ChaseViewCount] = {0.45, 1.0}; // metres: near, far
 constexpr double StartViewPitch[ChaseViewCount] = {0.45, 0.45};   // radians: near, far
 
+// The view and the camera as one value, so several tables can take turns in the one game.
+struct CameraState
+{
+    int viewMode;
+    double viewDistance[ChaseViewCount];
+    double viewPitch[ChaseViewCount];
+    CameraPose cameraTarget, cameraCurrent, cameraDrawn;
+};
+
 extern int viewMode;                        // a ViewMode
 extern double viewDistance[ChaseViewCount]; // metres from the cue ball, per chase view (near, far)
 extern double viewPitch[ChaseViewCount];    // radians above the plane of the ball centres, per chase view
@@ -58,6 +67,8 @@ extern CameraPose cameraCurrent;            // the pose that glides towards the 
 extern CameraPose cameraDrawn;              // cameraCurrent with a unit up square to its sight line
 
 void resetCamera();
+void saveCamera(CameraState& state);
+void restoreCamera(const CameraState& state);
 void initCamera();
 int effectiveView();
 void computeCameraTarget();

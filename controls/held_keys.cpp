@@ -20,6 +20,20 @@ void resetHeldKeys()
     showVelocities = 0;
 }
 
+void saveKeys(KeysState& state)
+{
+    state.heldKeys = heldKeys;
+    state.showAimHelp = showAimHelp;
+    state.showVelocities = showVelocities;
+}
+
+void restoreKeys(const KeysState& state)
+{
+    heldKeys = state.heldKeys;
+    showAimHelp = state.showAimHelp;
+    showVelocities = state.showVelocities;
+}
+
 namespace
 {
 
@@ -129,10 +143,7 @@ int pressKey(unsigned char key)
     case 'q':
         return 1;
     case KeyEnter:
-        if (gamePhase == PhasePlacing && placementValid == 1)
-        {
-            startAiming();
-        }
+        confirmPlacement();
         break;
     case ' ':
         heldKeys |= HeldSpace;

@@ -42,11 +42,19 @@ enum SpecialKey
     SpecialCount,
 };
 
+// The held keys and cheat switches as one value, so several tables can take turns in the one game.
+struct KeysState
+{
+    int heldKeys, showAimHelp, showVelocities;
+};
+
 extern int heldKeys;       // Held* bits
 extern int showAimHelp;    // 0 or 1: aiming lines while aiming
 extern int showVelocities; // 0 or 1: velocity lines while the balls roll
 
 void resetHeldKeys();
+void saveKeys(KeysState& state);
+void restoreKeys(const KeysState& state);
 int pressKey(unsigned char key); // 1 when the key quits the program
 void releaseKey(unsigned char key);
 void pressSpecial(SpecialKey key);

@@ -10,6 +10,18 @@ void resetPanels()
     rulesPanel = Panel{};
 }
 
+void savePanels(PanelsState& state)
+{
+    state.helpPanel = helpPanel;
+    state.rulesPanel = rulesPanel;
+}
+
+void restorePanels(const PanelsState& state)
+{
+    helpPanel = state.helpPanel;
+    rulesPanel = state.rulesPanel;
+}
+
 void togglePanel(Panel& panel)
 {
     panel.open = 1 - panel.open;

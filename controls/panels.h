@@ -13,9 +13,17 @@ struct Panel
 
 constexpr int PanelSlidePerStep = 3; // pixels per simulation step
 
+// Both panels as one value, so several tables can take turns in the one game.
+struct PanelsState
+{
+    Panel helpPanel, rulesPanel;
+};
+
 extern Panel helpPanel;
 extern Panel rulesPanel;
 
 void resetPanels();
+void savePanels(PanelsState& state);
+void restorePanels(const PanelsState& state);
 void togglePanel(Panel& panel);
 void animatePanel(Panel& panel);

@@ -22,3 +22,27 @@ void resetCore()
     resetCamera();
     resetPanels();
 }
+
+void saveCore(CoreState& state)
+{
+    saveClock(state.clock);
+    saveWorld(state.world);
+    saveMatch(state.match);
+    saveShot(state.shot);
+    saveReferee(state.referee);
+    saveKeys(state.keys);
+    saveCamera(state.camera);
+    savePanels(state.panels);
+}
+
+void restoreCore(const CoreState& state)
+{
+    restoreClock(state.clock);
+    restoreWorld(state.world);
+    restoreMatch(state.match);
+    restoreShot(state.shot);
+    restoreReferee(state.referee);
+    restoreKeys(state.keys);
+    restoreCamera(state.camera);
+    restorePanels(state.panels);
+}

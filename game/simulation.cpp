@@ -74,3 +74,13 @@ void runPhysicsSteps()
         stepCount++;
     }
 }
+
+// One frame of a run without a display, with a single step: the clock is read first, then the step
+// brings the world up to it, so a message set in the step that ends a shot times out five seconds
+// after it.
+void runHeadlessStep(double length)
+{
+    clockNow += length;
+    stepLength = length;
+    simulationStep();
+}

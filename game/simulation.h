@@ -1,7 +1,9 @@
 // The game's step, the one place that ties the systems together: by phase the ball physics and the
 // referee or the held keys, then in every phase the view keys, the panel slide and the camera; and
-// the pacing that runs a frame's elapsed time as whole steps.
+// the pacing that runs a frame's elapsed time as whole steps, or a frame of a run without a display
+// as one step of a given length.
 #pragma once
 
 void simulationStep();
 void runPhysicsSteps();
+void runHeadlessStep(double length);

@@ -29,6 +29,36 @@ void resetMatch()
     legalPocket = 0;
 }
 
+void saveMatch(MatchState& state)
+{
+    state.gamePhase = gamePhase;
+    state.currentPlayer = currentPlayer;
+    state.groupBall = groupBall;
+    state.mustCross = mustCross;
+    state.ruleFlags = ruleFlags;
+    state.legalPocket = legalPocket;
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        state.foulCount[p] = foulCount[p];
+        state.targetPocket[p] = targetPocket[p];
+    }
+}
+
+void restoreMatch(const MatchState& state)
+{
+    gamePhase = state.gamePhase;
+    currentPlayer = state.currentPlayer;
+    groupBall = state.groupBall;
+    mustCross = state.mustCross;
+    ruleFlags = state.ruleFlags;
+    legalPocket = state.legalPocket;
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        foulCount[p] = state.foulCount[p];
+        targetPocket[p] = state.targetPocket[p];
+    }
+}
+
 namespace
 {
 

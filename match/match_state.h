@@ -33,6 +33,14 @@ static_assert(HeadSpotX == 0.71 && FootSpotX == -0.71, "the spots to the bit");
 
 constexpr int PlayerCount = 2;
 
+// The match as one value, so several tables can take turns in the one game.
+struct MatchState
+{
+    int gamePhase, currentPlayer, groupBall, mustCross, ruleFlags, legalPocket;
+    int foulCount[PlayerCount];
+    int targetPocket[PlayerCount];
+};
+
 extern int gamePhase;                 // a GamePhase
 extern int currentPlayer;             // 0 or 1
 extern int groupBall;                 // 0 = open table; else a ball of player 0's group
@@ -43,6 +51,8 @@ extern int ruleFlags;                 // the rule options
 extern int legalPocket;               // 1..6: pocket of the latest legal capture of this shot, 0 = none
 
 void resetMatch();
+void saveMatch(MatchState& state);
+void restoreMatch(const MatchState& state);
 int mayPlayEight();
 int isLegalBall(int number, int eightAllowed);
 void rackBalls();

@@ -1,5 +1,7 @@
 #include "match/referee.h"
 
+#include <cassert>
+#include <cstdio>
 #include <iterator>
 
 #include "base/frame_clock.h"
@@ -30,6 +32,18 @@ void resetReferee()
 {
     messageId = 0;
     messageExpiry = 0.0;
+}
+
+void saveReferee(RefereeState& state)
+{
+    state.messageId = messageId;
+    state.messageExpiry = messageExpiry;
+}
+
+void restoreReferee(const RefereeState& state)
+{
+    messageId = state.messageId;
+    messageExpiry = state.messageExpiry;
 }
 
 namespace
@@ -147,6 +161,30 @@ void setMessage(int code)
 {
     messageExpiry = clockNow + MessageDuration;
     messageId = code;
+}
+
+// The current message as the players read it, the shooter's name in front of a decided game's.
+// Returns 0 and writes nothing for a code without a referee text (the overlay's welcome lines, or a
+// code outside the table).
+int formatMessage(char* text, int size)
+{
+    if (messageId & MsgWithPlayer)
+    {
+        int index = messageId & (MsgWithPlayer - 1);
+        if (index >= MessageCount)
+        {
+            return 0;
+        }
+        assert(currentPlayer == 0 || currentPlayer == 1);
+        snprintf(text, size, "%s%s", playerNames[currentPlayer], messageTable[index]);
+        return 1;
+    }
+    if (messageId < 0 || messageId >= MessageCount)
+    {
+        return 0;
+    }
+    snprintf(text, size, "%s", messageTable[messageId]);
+    return 1;
 }
 
 // The records of one step in ball order, the order the step met them in: a group decided by one

@@ -19,13 +19,23 @@ constexpr int MsgHalfNotCrossed = 7;
 constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
 
+// The current message as one value, so several tables can take turns in the one game.
+struct RefereeState
+{
+    int messageId;
+    double messageExpiry;
+};
+
 extern const char* const messageTable[]; // MessageCount rows
 extern const char* const playerNames[];  // PlayerCount rows
 extern int messageId;                    // current message code
 extern double messageExpiry;             // clockNow at which the current message has faded out
 
 void resetReferee();
+void saveReferee(RefereeState& state);
+void restoreReferee(const RefereeState& state);
 void setMessage(int code);
+int formatMessage(char* text, int size);
 void applyStepEvents();
 void endTurn(int code);
 void evaluateShot();

@@ -25,6 +25,26 @@ void resetShot()
     placementValid = 0;
 }
 
+void saveShot(ShotState& state)
+{
+    state.aimAngle = aimAngle;
+    state.shotPower = shotPower;
+    state.aimOriginX = aimOriginX;
+    state.aimOriginY = aimOriginY;
+    state.shotTime = shotTime;
+    state.placementValid = placementValid;
+}
+
+void restoreShot(const ShotState& state)
+{
+    aimAngle = state.aimAngle;
+    shotPower = state.shotPower;
+    aimOriginX = state.aimOriginX;
+    aimOriginY = state.aimOriginY;
+    shotTime = state.shotTime;
+    placementValid = state.placementValid;
+}
+
 // The cue ball goes back to the head spot, out of play while it is in hand. With ball in hand the
 // player places it first, and the must-cross rule is armed exactly when its option is on.
 void respotCueBall()
@@ -122,6 +142,26 @@ void startAiming()
     shotPower = 0.0;
     cue.onTable = 1;
     gamePhase = PhaseAiming;
+}
+
+// The cue ball in hand goes where it is asked, within the head area, and the spot is judged.
+void placeCueBall(double x, double y)
+{
+    balls[0].x = x;
+    balls[0].y = y;
+    confinePlacement();
+}
+
+// Setting the cue ball in hand down starts the turn, but only on an allowed spot. Returns 1 when it
+// did.
+int confirmPlacement()
+{
+    if (gamePhase != PhasePlacing || placementValid != 1)
+    {
+        return 0;
+    }
+    startAiming();
+    return 1;
 }
 
 // A fresh rack with player 0 to break, aiming at the nearest legal ball.

@@ -2,7 +2,6 @@
 
 #include <GL/freeglut.h>
 
-#include <cassert>
 #include <cstdio>
 
 #include "base/frame_clock.h"
@@ -61,7 +60,6 @@ constexpr int MessageY = 24;
 constexpr int WelcomeSecondY = 42;
 constexpr int VersionRightInset = 8;
 constexpr int VersionY = 20;
-constexpr int MessageIndexMask = 0xfff;
 constexpr int MessageBufferSize = 256;
 constexpr double MessageFadeTime = 1.0; // seconds before expiry at which the fade starts
 
@@ -149,28 +147,17 @@ void drawMessage()
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3d(strength, strength, strength);
-    const int index = messageId & MessageIndexMask;
-    if (messageId & MsgWithPlayer)
-    {
-        // A code outside the table has no text; never index past it.
-        if (index >= MessageCount)
-        {
-            return;
-        }
-        assert(currentPlayer == 0 || currentPlayer == 1);
-        char text[MessageBufferSize];
-        snprintf(text, sizeof text, "%s%s", playerNames[currentPlayer], messageTable[index]);
-        drawText(MessageX, MessageY, LargeFont, text);
-    }
-    else if (messageId == MsgWelcome)
+    char text[MessageBufferSize];
+    if (messageId == MsgWelcome)
     {
         drawText(MessageX, MessageY, LargeFont, WelcomeLine);
         drawText(MessageX, WelcomeSecondY, SmallFont, HelpHint);
         drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
     }
-    else if (messageId >= 0 && messageId < MessageCount)
+    // A code outside the table has no text and draws nothing.
+    else if (formatMessage(text, sizeof text))
     {
-        drawText(MessageX, MessageY, LargeFont, messageTable[messageId]);
+        drawText(MessageX, MessageY, LargeFont, text);
     }
 }
 

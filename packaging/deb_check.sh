@@ -60,13 +60,20 @@ for path in usr/bin/cuesim-window usr/bin/cuesim-fs640 usr/bin/cuesim-fs1024 usr
     usr/share/icons/hicolor/64x64/apps/cuesim.png usr/share/icons/hicolor/128x128/apps/cuesim.png \
     usr/share/man/man6/cuesim-window.6.gz usr/share/man/man6/cuesim-fs640.6.gz \
     usr/share/man/man6/cuesim-fs1024.6.gz usr/share/man/man6/cuesim-fs1600.6.gz \
-    usr/share/man/man1/cuesim-sim.1.gz; do
+    usr/share/man/man1/cuesim-sim.1.gz usr/share/doc/cuesim/copyright; do
     grep -qx "./$path" <<<"$contents" || fail "the package lacks /$path"
 done
 outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vx '\./')
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
 
 dpkg-deb -x "$deb" "$work/root"
+copyright=$work/root/usr/share/doc/cuesim/copyright
+format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+[ "$(head -n 1 "$copyright")" = "Format: $format" ] ||
+    fail "the copyright file is not in the machine-readable format"
+for licence in Expat bitstream-vera; do
+    grep -qx "License: $licence" "$copyright" || fail "the copyright file lacks the $licence licence text"
+done
 record=$(printf 'seed 7\nnewgame\nstate\n' | "$work/root/usr/bin/cuesim-sim" 2>&1)
 [[ $record == '{"type":"state",'* ]] || fail "the packaged cuesim-sim printed: ${record:0:200}"
 

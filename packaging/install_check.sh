@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh staging prefix and checks what landed there: the five programs (the
-# simulator must run from its installed place), the manual pages (valid roff that groff formats
-# without a warning, one name for each program), the desktop entry (desktop-file-validate where it
-# is installed, and always the keys the menu needs) and the icons (PNG images of their directory's
-# size with a transparent corner and an opaque ball in the middle).
-# Usage: install_check.sh CMAKE BUILD_DIR WORK_DIR
+# simulator must run from its installed place), the licence terms, the manual pages (valid roff that
+# groff formats without a warning, one name for each program), the desktop entry
+# (desktop-file-validate where it is installed, and always the keys the menu needs) and the icons
+# (PNG images of their directory's size with a transparent corner and an opaque ball in the middle).
+# Given a Python and the package directory under the prefix, also the Python module: it imports from
+# the staged tree, plays a shot, and its metadata names the licence.
+# Usage: install_check.sh CMAKE BUILD_DIR WORK_DIR [PYTHON PYTHON_DIR]
 set -u
 cmake=$1
 build=$2
 work=$3
+python=${4:-}
+python_dir=${5:-}
 stage=$work/stage
 failures=0
 
@@ -30,6 +34,25 @@ for program in cuesim-window cuesim-fs640 cuesim-fs1024 cuesim-fs1600 cuesim-sim
 done
 record=$(printf 'seed 7\nnewgame\nstate\n' | "$stage/bin/cuesim-sim" 2>&1)
 [[ $record == '{"type":"state",'* ]] || fail "the installed cuesim-sim printed: ${record:0:200}"
+
+# The licence terms: the project's own and those of the font the ball numerals come from.
+copyright=$stage/share/doc/cuesim/copyright
+for licence in Expat bitstream-vera; do
+    grep -qx "License: $licence" "$copyright" 2>/dev/null || fail "share/doc/cuesim/copyright lacks $licence"
+done
+
+if [ -n "$python" ]; then
+    site=$stage/$python_dir
+    [ -f "$site/cuesim/__init__.py" ] || fail "$python_dir/cuesim is missing"
+    shot=$(cd "$work" && PYTHONPATH=$site "$python" -c \
+        'import cuesim; t = cuesim.Table(seed=7); print(cuesim.__file__, t.shot(0.0, 7.5).steps)' 2>&1)
+    [[ $shot == "$site/cuesim/__init__.py "[0-9]* ]] || fail "the installed module does not play: $shot"
+    licence=$(PYTHONPATH=$site "$python" -c \
+        'import importlib.metadata as m; print(m.metadata("cuesim")["License"])' 2>&1)
+    [ "$licence" = MIT ] || fail "the installed module's metadata gives the licence as '$licence'"
+    [ -f "$site/cuesim-$(sed -n 's/^Version: //p' "$site"/cuesim-*.dist-info/METADATA).dist-info/LICENSE" ] ||
+        fail "the installed module carries no LICENSE"
+fi
 
 # Manual pages: each program has its page under its own name; the full-screen ones link to the
 # windowed one's, which names all four.

@@ -36,6 +36,38 @@ void resetWorld()
     buildCushionSegments();
 }
 
+void saveWorld(WorldState& state)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        state.balls[i] = balls[i];
+    }
+    state.movingMask = movingMask;
+    state.pocketedMask = pocketedMask;
+    state.firstContact = firstContact;
+    state.cueCushionMask = cueCushionMask;
+    state.cueCushionCount = cueCushionCount;
+    state.capturedMask = capturedMask;
+    state.droppedMask = droppedMask;
+    state.cueCrossedHalf = cueCrossedHalf;
+}
+
+void restoreWorld(const WorldState& state)
+{
+    for (int i = 0; i < BallCount; i++)
+    {
+        balls[i] = state.balls[i];
+    }
+    movingMask = state.movingMask;
+    pocketedMask = state.pocketedMask;
+    firstContact = state.firstContact;
+    cueCushionMask = state.cueCushionMask;
+    cueCushionCount = state.cueCushionCount;
+    capturedMask = state.capturedMask;
+    droppedMask = state.droppedMask;
+    cueCrossedHalf = state.cueCrossedHalf;
+}
+
 namespace
 {
 

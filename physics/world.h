@@ -66,6 +66,15 @@ constexpr Pocket Pockets[PocketCount] = {
     {-(TableHalfLength + PocketOffset), -(TableHalfWidth + PocketOffset), CornerPocketRadius}, // 6
 };
 
+// Everything of this module that a game changes, as one value, so several tables can take turns in
+// the one world. The cushion segments are built once from constants and are not part of it.
+struct WorldState
+{
+    Ball balls[BallCount];
+    int movingMask, pocketedMask, firstContact, cueCushionMask, cueCushionCount;
+    int capturedMask, droppedMask, cueCrossedHalf;
+};
+
 extern Ball balls[BallCount];
 extern CushionSegment cushionSegments[CushionSegmentCount];
 
@@ -86,6 +95,8 @@ extern int cueCrossedHalf; // 1 when the cue ball reached x <= 0 before it touch
 void initSegment(CushionSegment& segment, int cushion, double xStart, double yStart, double xEnd,
                  double yEnd);
 void resetWorld();
+void saveWorld(WorldState& state);
+void restoreWorld(const WorldState& state);
 void buildCushionSegments();
 void clearTable();
 void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);

@@ -338,14 +338,11 @@ void endRecord(ScriptOutput& output, Writer& writer)
     output.recordLength = writer.length;
 }
 
-// One step as one frame of the game with a single step: the clock is read first, then the step brings
-// the world up to it, so a message set in the step that ends a shot times out five seconds after it.
+// The simulated clock and the game's clock advance together, one step per frame.
 void runStep()
 {
-    simClock += simStepLength;
-    clockNow = simClock;
-    stepLength = simStepLength;
-    simulationStep();
+    runHeadlessStep(simStepLength);
+    simClock = clockNow;
 }
 
 int runSeed(const Line& line, ScriptOutput& output)
@@ -541,9 +538,7 @@ int runPlace(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    balls[0].x = x;
-    balls[0].y = y;
-    confinePlacement();
+    placeCueBall(x, y);
     Writer writer = startRecord(output, "place");
     appendRealField(writer, "x", balls[0].x);
     appendRealField(writer, "y", balls[0].y);
@@ -554,10 +549,7 @@ int runPlace(const Line& line, ScriptOutput& output)
 
 int runEnter(const Line&, ScriptOutput&)
 {
-    if (gamePhase == PhasePlacing && placementValid == 1)
-    {
-        startAiming();
-    }
+    confirmPlacement();
     return 1;
 }
 

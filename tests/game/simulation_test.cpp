@@ -10,6 +10,9 @@
 
 #include "base/frame_clock.h"
 #include "controls/camera.h"
+#include "controls/held_keys.h"
+#include "controls/panels.h"
+#include "game/reset.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
@@ -137,6 +140,77 @@ TEST(Simulation, SeededBreakIsBitIdentical)
     EXPECT_EQ(balls[0].x, -0.67987306876655007);
     EXPECT_EQ(balls[0].y, 0.2049602556071724);
     EXPECT_EQ(first.hash, 0x595e73feb719aef2ull);
+}
+
+namespace
+{
+
+struct ResumedBreak
+{
+    int steps;
+    uint64_t hash;
+    double clock;
+    double expiry;
+};
+
+// The seeded break in frames of one headless step each, taken out of the globals after a number of
+// steps, when asked, while another game with other options, keys and views runs in its place.
+ResumedBreak playBreakInterrupted(int stepsBeforeSwap)
+{
+    resetGame();
+    srand(20260413);
+    newGame();
+    aimAngle += 3.0;
+    shotPower = 7.5;
+    shoot();
+    int steps = 0;
+    for (; steps < stepsBeforeSwap; steps++)
+    {
+        runHeadlessStep(0.004);
+    }
+    if (stepsBeforeSwap > 0)
+    {
+        CoreState saved = {};
+        saveCore(saved);
+        srand(5);
+        newGame();
+        ruleFlags = RuleFreePlay;
+        heldKeys = HeldLeft | HeldPlus;
+        viewMode = ViewFar;
+        togglePanel(rulesPanel);
+        shotPower = 2.0;
+        shoot();
+        for (int i = 0; i < 300; i++)
+        {
+            runHeadlessStep(0.0037);
+        }
+        restoreCore(saved);
+    }
+    while (gamePhase == PhaseRolling)
+    {
+        runHeadlessStep(0.004);
+        steps++;
+    }
+    return {steps, hashGameState(), clockNow, messageExpiry};
+}
+
+} // namespace
+
+// A game saved mid-shot and put back after another game has run in the same globals reaches the
+// bits it would have reached untouched: nothing a step reads is missing from the saved value.
+TEST(Simulation, SavedGameResumesBitIdentical)
+{
+    ResumedBreak untouched = playBreakInterrupted(0);
+    ResumedBreak resumed = playBreakInterrupted(700);
+    EXPECT_EQ(untouched.steps, 2463);
+    EXPECT_EQ(untouched.hash, 0x595e73feb719aef2ull);
+    EXPECT_EQ(resumed.steps, untouched.steps);
+    EXPECT_EQ(resumed.hash, untouched.hash);
+    EXPECT_EQ(resumed.clock, untouched.clock);
+    EXPECT_EQ(resumed.expiry, untouched.expiry);
+    EXPECT_EQ(heldKeys, 0);
+    EXPECT_EQ(ruleFlags, DefaultRuleFlags);
+    EXPECT_EQ(rulesPanel.open, 0);
 }
 
 namespace

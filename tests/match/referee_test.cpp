@@ -394,6 +394,38 @@ TEST(Referee, MessagesShowForFiveSeconds)
     EXPECT_STREQ(playerNames[1], "Spieler 2");
 }
 
+// The text of each kind of code: a plain foul, a decided game with the shooter's name in front, and
+// the codes without a referee text (the overlay's welcome, a number past the table) writing nothing.
+TEST(Referee, MessageTextNamesTheShooterOfADecidedGame)
+{
+    struct Case
+    {
+        int code;
+        int player;
+        const char* text; // nullptr: no referee text
+    };
+    const Case cases[] = {
+        {MsgCueBallPocketed, 1, "Foul: Weisse Kugel versenkt!"},
+        {MsgHalfNotCrossed, 0, "Foul: Tischhaelfte nicht ueberquert!"},
+        {MsgWon, 1, "Spieler 2 hat gewonnen!"},
+        {MsgThreeFouls, 0, "Spieler 1 hat verloren: Drei Fouls in Folge!"},
+        {MsgWelcome, 0, nullptr},
+        {MessageCount, 0, nullptr},
+        {MsgWithPlayer | MessageCount, 1, nullptr},
+        {-1, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        resetGame();
+        messageId = c.code;
+        currentPlayer = c.player;
+        char text[128] = "untouched";
+        int written = formatMessage(text, sizeof text);
+        EXPECT_EQ(written, c.text != nullptr) << c.code;
+        EXPECT_STREQ(text, c.text != nullptr ? c.text : "untouched") << c.code;
+    }
+}
+
 // The records of one step weighed in ball order: the first object ball other than the eight to
 // finish dropping gives its group to the shooter (whatever the rule options) and stands in as the
 // first ball touched; a capture counts as legal for a ball the shooter may play, the eight never;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The simulator's command-line contract: a line that cannot run stops the program with status 2 and
 # "cuesim-sim: line N: REASON" on stderr, after the records of the earlier lines; scripts come from
-# a file or from standard input alike; a script that cannot be read is status 2.
+# a file or from standard input alike; a script that cannot be read is status 2; --help and
+# --version answer on standard output, and an unknown option is an error naming it.
 # Usage: command_line_check.sh SIMULATOR
 set -u
 sim=$1
@@ -83,6 +84,29 @@ grep -q "^cuesim-sim: cannot open $work/missing.sim: " "$work/err" || fail "miss
 "$sim" "$work/good.sim" extra >"$work/out" 2>"$work/err"
 [ $? = 2 ] && [ ! -s "$work/out" ] && grep -q "^usage: cuesim-sim \[SCRIPT\]" "$work/err" ||
     fail "two arguments"
+
+# Options. The help lists every command, and each one it lists is one the interpreter knows.
+"$sim" --help >"$work/out" 2>"$work/err"
+[ $? = 0 ] && [ ! -s "$work/err" ] && grep -q '^usage: cuesim-sim \[SCRIPT\]$' "$work/out" ||
+    fail "--help: $(head -c 200 "$work/out") $(cat "$work/err")"
+listed=$(sed -n '/^commands:$/,/^$/p' "$work/out" | awk 'NF > 1 { print $1 }')
+[ "$(wc -l <<<"$listed")" = 16 ] || fail "--help lists $(wc -l <<<"$listed") commands, not 16"
+for command in $listed; do
+    printf '%s\n' "$command" | "$sim" >/dev/null 2>"$work/err"
+    ! grep -q 'unknown command' "$work/err" ||
+        fail "--help lists '$command', which the interpreter does not know"
+done
+"$sim" --version >"$work/out" 2>"$work/err"
+[ $? = 0 ] && [ ! -s "$work/err" ] && grep -Eqx 'cuesim-sim [0-9]+(\.[0-9]+)+' "$work/out" ||
+    fail "--version: $(cat "$work/out" "$work/err")"
+for option in --frobnicate -x --help=all; do
+    "$sim" "$option" >"$work/out" 2>"$work/err"
+    status=$?
+    [ $status = 2 ] && [ ! -s "$work/out" ] && grep -q "^cuesim-sim: unknown option '$option'" "$work/err" ||
+        fail "unknown option $option: status $status, stderr '$(cat "$work/err")'"
+done
+"$sim" - <"$work/good.sim" >"$work/out" 2>"$work/err"
+[ $? = 0 ] && cmp -s "$work/file.out" "$work/out" || fail "- does not read standard input"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures" >&2

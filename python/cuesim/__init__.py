@@ -1,0 +1,535 @@
+"""Eight-ball pool tables simulated by the physics and the referee of the cuesim game.
+
+The module runs the game's own compiled core, so a shot here ends bit for bit as it ends in the game
+and in ``cuesim-sim``. Each :class:`Table` is an independent game; tables copy, compare and pickle
+as values.
+
+>>> import cuesim
+>>> table = cuesim.Table(seed=7)                 # a new game with a seeded rack
+>>> result = table.shot(angle=table.aim_angle, speed=7.5)
+>>> result.steps, result.dropped, result.message_text
+(2478, ((2, 0), (10, 1)), 'Foul: Unkorrekte Kugel versenkt!')
+>>> table.match.player, table.match.groups
+(1, ('stripes', 'solids'))
+
+Units are metres, seconds and metres per second; angles are degrees. The table is 2.84 m by 1.42 m
+with its centre at the origin; x runs along it, the head end (where the cue ball starts) is +x.
+Ball 0 is the cue ball, 8 the eight, 1 to 7 the solids and 9 to 15 the stripes. Pockets are
+numbered 1 to 6: 1, 2, 3 along +y from the head end to the foot end, 4, 5, 6 along -y.
+"""
+
+import math
+from dataclasses import dataclass
+from typing import Optional
+
+import numpy as np
+
+from . import _core
+
+__all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "RULES", "PHASES", "MESSAGES",
+           "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED", "MAX_STEP"]
+__version__ = _core.VERSION
+
+#: The seven rule options by name, in the order of the game's rules menu, with their bit.
+RULES = {
+    "ball_in_hand": 1,             # re-spotting the cue ball gives ball in hand in the head area
+    "respot_after_every_foul": 2,  # every foul re-spots the cue ball, not only a scratch
+    "must_cross_half": 4,          # a cue ball in hand must cross the centre line before a contact
+    "free_play": 8,                # every ball may be played; no groups, no eight-ball rules
+    "eight_opposite_pocket": 16,   # the eight goes opposite the pocket of the player's last ball
+    "must_hit_legal_ball": 32,     # the cue ball must first touch a ball the player may play
+    "three_fouls_lose": 64,        # the third foul in a row loses the game
+}
+#: Game phases by their number in the core.
+PHASES = ("game_over", "rolling", "aiming", "placing")
+#: The referee's German texts, indexed by the low twelve bits of a message code.
+MESSAGES = _core.MESSAGES
+
+BALL_RADIUS = _core.BALL_RADIUS
+TABLE_LENGTH = 2.0 * _core.TABLE_HALF_LENGTH
+TABLE_WIDTH = 2.0 * _core.TABLE_HALF_WIDTH
+#: Pocket centres and capture radii, (x, y, radius) in metres, pocket 1 first.
+POCKETS = _core.POCKETS
+MAX_SPEED = _core.MAX_SPEED
+MAX_STEP = _core.MAX_STEP
+DEFAULT_STEP = 0.004
+
+_DEFAULT_FLAGS = _core.DEFAULT_RULE_FLAGS
+_RULE_MASK = sum(RULES.values())
+_WITH_PLAYER = 0x1000  # a message code with this bit decided the game
+_WON = _WITH_PLAYER | 3
+_THREE_FOULS = _WITH_PLAYER | 6
+_MAX_ANGLE = 1.0e9  # degrees; far below where the conversion to radians loses the angle
+_CLOTH_X = _core.TABLE_HALF_LENGTH - BALL_RADIUS
+_CLOTH_Y = _core.TABLE_HALF_WIDTH - BALL_RADIUS
+
+
+def _real(value, what, low=None, high=None):
+    """The value as a finite float within [low, high], or a ValueError naming what was wrong."""
+    if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise ValueError(f"{what} must be a number, not {value!r}")
+    number = float(value)
+    if not math.isfinite(number):
+        raise ValueError(f"{what} must be finite, not {number!r}")
+    if (low is not None and number < low) or (high is not None and number > high):
+        raise ValueError(f"{what} {number!r} is out of range {low!r}..{high!r}")
+    return number
+
+
+def _integer(value, what, low, high):
+    if isinstance(value, bool) or not isinstance(value, (int, np.integer)):
+        raise ValueError(f"{what} must be an integer, not {value!r}")
+    if not low <= value <= high:
+        raise ValueError(f"{what} {value!r} is out of range {low}..{high}")
+    return int(value)
+
+
+def _step(step):
+    number = _real(step, "step")
+    if not 0.0 < number <= MAX_STEP:
+        raise ValueError(f"step {number!r} is out of range (0, {MAX_STEP!r}] seconds")
+    return number
+
+
+def _rule_flags(rules, base=_DEFAULT_FLAGS):
+    """The core's rule bits for a mapping of option names to on/off (the others keep their value)
+    or a collection of the names to switch on (all others off)."""
+    if rules is None:
+        return base
+    if isinstance(rules, str):
+        raise ValueError(f"rules must be a mapping or a collection of rule names, not the string {rules!r}")
+    if isinstance(rules, dict):
+        flags = base
+        for name, on in rules.items():
+            bit = _rule_bit(name)
+            flags = flags | bit if on else flags & ~bit
+        return flags
+    try:
+        names = list(rules)
+    except TypeError:
+        raise ValueError(f"rules must be a mapping or a collection of rule names, not {rules!r}") from None
+    flags = base & ~_RULE_MASK
+    for name in names:
+        flags |= _rule_bit(name)
+    return flags
+
+
+def _rule_bit(name):
+    if name not in RULES:
+        raise ValueError(f"unknown rule {name!r}; the rules are {', '.join(RULES)}")
+    return RULES[name]
+
+
+def _groups(group_ball):
+    """Each player's group, or None while the table is open."""
+    if group_ball == 0:
+        return None
+    return tuple("stripes" if (group_ball ^ (player * 8)) > 8 else "solids" for player in (0, 1))
+
+
+@dataclass(frozen=True)
+class Match:
+    """The state of the match on a table.
+
+    phase: one of PHASES; player: whose turn, 0 or 1; groups: (player 0's, player 1's) as
+    "solids"/"stripes", or None while the table is open; fouls: fouls in a row per player;
+    target_pockets: per player, the pocket (1 to 6) the eight must go into, 0 while not fixed;
+    must_cross: the cue ball in hand still has to cross the centre line; rules: the seven options;
+    message: the referee's last message code (None before the first), message_text: its German
+    text as the players read it; aim_angle: degrees; placement_valid: the cue ball in hand stands on
+    an allowed spot; clock: simulated seconds since the table was made.
+    """
+
+    phase: str
+    player: int
+    groups: Optional[tuple]
+    fouls: tuple
+    target_pockets: tuple
+    must_cross: bool
+    rules: dict
+    message: Optional[int]
+    message_text: Optional[str]
+    aim_angle: float
+    placement_valid: bool
+    clock: float
+
+
+@dataclass(frozen=True)
+class Trajectory:
+    """Sampled positions of one shot: times (n,) in seconds, positions (n, 16, 2) in metres and
+    on_table (n, 16), true while a ball is in play. The first sample is the table as the shot
+    started, the last the table as it stopped."""
+
+    times: np.ndarray
+    positions: np.ndarray
+    on_table: np.ndarray
+
+
+@dataclass(frozen=True)
+class ShotResult:
+    """What one shot did, as judged by the referee.
+
+    steps: simulation steps until every ball stopped; shooter: the player who shot; dropped: the
+    balls that dropped, as (ball, pocket) pairs in ball order (pocket 0: the ball left the table
+    without a pocket capturing it); first_contact: the first ball the cue ball touched as the
+    referee counts it (on an open table, the ball that decided the groups), or None;
+    cue_cushions: how many different cushions the cue ball struck; message and message_text: the
+    referee's message for this shot, None for a clean shot; foul: the shot was a foul; game_over:
+    the shot decided the game, won by winner; next_player and phase: who plays next, and how.
+    trajectory: the sampled positions when run was asked for them, else None.
+    """
+
+    steps: int
+    time: float
+    shooter: int
+    dropped: tuple
+    first_contact: Optional[int]
+    cue_cushions: int
+    message: Optional[int]
+    message_text: Optional[str]
+    foul: bool
+    game_over: bool
+    winner: Optional[int]
+    next_player: int
+    phase: str
+    trajectory: Optional[Trajectory] = None
+
+
+@dataclass(frozen=True)
+class GridResult:
+    """Shots over a grid of angles and speeds from one table; every array is (angles, speeds).
+
+    steps; pocketed: bit 1 << n set for every ball n that dropped; first_contact: 0 when none;
+    cushions: cushions the cue ball struck; message: the referee's code, -1 for a clean shot;
+    next_player; phase: the number of the phase after the shot (an index into PHASES); cue_x, cue_y:
+    where the cue ball ended.
+    """
+
+    angles: np.ndarray
+    speeds: np.ndarray
+    steps: np.ndarray
+    pocketed: np.ndarray
+    first_contact: np.ndarray
+    cushions: np.ndarray
+    message: np.ndarray
+    next_player: np.ndarray
+    phase: np.ndarray
+    cue_x: np.ndarray
+    cue_y: np.ndarray
+
+    def dropped(self, ball):
+        """Boolean (angles, speeds) array: where the shot dropped the given ball."""
+        ball = _integer(ball, "ball", 0, 15)
+        return (self.pocketed & (1 << ball)) != 0
+
+    @property
+    def foul(self):
+        """Boolean (angles, speeds) array: where the shot was a foul."""
+        return (self.message >= 0) & (((self.message & _WITH_PLAYER) == 0) | (self.message == _THREE_FOULS))
+
+
+class Table:
+    """One game of eight-ball: a new game with a seeded rack, or a cleared table with chosen balls.
+
+    Table(seed=7) racks as the game does after srand(7); Table() uses the C library's start seed 1.
+    Table(balls={0: (0.7, 0.0), 8: (-0.9, 0.3)}) clears the table and puts the given balls on it by
+    number, at (x, y) in metres; the cue ball 0 is needed; player says who shoots first.
+    rules: a mapping of RULES names to True/False (the others keep their default), or a collection
+    of the names to switch on (all others off). Either way the turn starts aiming at the nearest
+    ball the player may play.
+
+    Bad input raises ValueError naming what was wrong, and the table is left as it was.
+
+    Only racking draws random numbers, from the C library's generator, which each new game seeds;
+    the tables share nothing else.
+    """
+
+    def __init__(self, rules=None, seed=None, balls=None, player=0):
+        flags = _rule_flags(rules)
+        player = _integer(player, "player", 0, 1)
+        if balls is None:
+            seed = 1 if seed is None else _integer(seed, "seed", 0, 2**32 - 1)
+            if player != 0:
+                raise ValueError("player: a new game always starts with player 0")
+            self._core = _core.Core()
+            self._core.new_game(seed, flags)
+            return
+        if seed is not None:
+            raise ValueError("seed: a cleared table with placed balls has no rack to seed")
+        placed = _placed_balls(balls)
+        self._core = _core.Core()
+        self._core.clear_table(flags, player, placed)
+
+    # Reading the state.
+
+    @property
+    def positions(self):
+        """(16, 2) array: ball centres in metres; a ball off the table keeps its last position."""
+        return self._core.positions()
+
+    @property
+    def velocities(self):
+        """(16, 2) array: ball velocities in m/s."""
+        return self._core.velocities()
+
+    @property
+    def on_table(self):
+        """(16,) bool array: the ball is in play (a falling ball still is until its fall ends)."""
+        return self._core.on_table()
+
+    @property
+    def falling(self):
+        """(16,) bool array: the ball is dropping into a pocket or off the table."""
+        return self._core.falling()
+
+    @property
+    def pockets(self):
+        """(16,) int array: the pocket (1 to 6) that last captured each ball, 0 for none."""
+        return self._core.pockets()
+
+    @property
+    def fall_progress(self):
+        """(16,) array: how far each falling ball has dropped; it leaves play beyond 1."""
+        return self._core.fall_progress()
+
+    @property
+    def fall_speeds(self):
+        """(16,) array: how fast fall_progress grows, per second."""
+        return self._core.fall_speeds()
+
+    @property
+    def orientations(self):
+        """(16, 4, 4) array: each ball's rotation matrix (row, column), as the game draws it."""
+        return self._core.orientations().reshape(16, 4, 4).transpose(0, 2, 1)
+
+    @property
+    def events(self):
+        """The physics' records of the current or last shot, as the core keeps them: bit masks of
+        the balls moving and pocketed, the first ball touched, the pocket of the latest legal
+        capture, and the cushions the cue ball struck (mask and count)."""
+        return self._core.events()
+
+    @property
+    def match(self):
+        """The match: phase, player, groups, fouls, target pockets, rules, message (see Match)."""
+        info = self._core.match()
+        return Match(
+            phase=PHASES[info["phase"]],
+            player=info["player"],
+            groups=_groups(info["group_ball"]),
+            fouls=info["fouls"],
+            target_pockets=info["target_pockets"],
+            must_cross=info["must_cross"] != 0,
+            rules={name: bool(info["rule_flags"] & bit) for name, bit in RULES.items()},
+            message=info["message"],
+            message_text=info["message_text"],
+            aim_angle=info["aim_angle"],
+            placement_valid=info["placement_valid"] == 1,
+            clock=info["clock"],
+        )
+
+    @property
+    def phase(self):
+        """The game phase: "aiming", "placing", "rolling" or "game_over"."""
+        return PHASES[self._core.match()["phase"]]
+
+    @property
+    def player(self):
+        """Whose turn it is, 0 or 1."""
+        return self._core.match()["player"]
+
+    @property
+    def aim_angle(self):
+        """Degrees from +x towards +y, pointing from the cue ball to the cue stick: the cue ball
+        leaves the opposite way. A turn starts aimed at the nearest ball the player may play."""
+        return self._core.match()["aim_angle"]
+
+    @property
+    def rules(self):
+        """The seven rule options by name."""
+        return self.match.rules
+
+    def set_rules(self, rules):
+        """Switches rule options, as the game's rules menu does during play: a mapping of names to
+        True/False changes only those, a collection of names switches exactly those on."""
+        self._core.set_rule_flags(_rule_flags(rules, self._core.match()["rule_flags"]))
+
+    # Playing.
+
+    def aim(self, angle):
+        """Turns the cue to the angle (degrees from +x towards +y, cue ball to stick)."""
+        angle = _real(angle, "angle", -_MAX_ANGLE, _MAX_ANGLE)
+        self._require_phase("aim", "aiming")
+        self._core.aim(angle)
+
+    def shoot(self, speed, angle=None):
+        """Strikes the cue ball at speed m/s (0 to MAX_SPEED), after turning the cue to angle when
+        given; the balls then roll until run() has them stop and the referee judge the shot."""
+        speed = _real(speed, "speed", 0.0, MAX_SPEED)
+        if angle is not None:
+            angle = _real(angle, "angle", -_MAX_ANGLE, _MAX_ANGLE)
+        self._require_phase("shoot", "aiming")
+        if angle is not None:
+            self._core.aim(angle)
+        self._core.shoot(speed)
+
+    def run(self, step=DEFAULT_STEP, trajectory=False, every=1):
+        """Simulates the rolling shot in steps of step seconds (0 < step <= 0.005) until every ball
+        has stopped and the referee has judged it; returns a ShotResult. With trajectory=True the
+        result also holds the positions of every every-th step."""
+        step = _step(step)
+        every = _integer(every, "every", 1, 2**31 - 1)
+        self._require_phase("run", "rolling")
+        return _shot_result(self._core.run(step, every if trajectory else 0), step)
+
+    def shot(self, angle, speed, step=DEFAULT_STEP, trajectory=False, every=1):
+        """aim, shoot and run in one: the whole shot, judged. Nothing changes on bad input."""
+        angle = _real(angle, "angle", -_MAX_ANGLE, _MAX_ANGLE)
+        speed = _real(speed, "speed", 0.0, MAX_SPEED)
+        step = _step(step)
+        every = _integer(every, "every", 1, 2**31 - 1)
+        self._require_phase("shot", "aiming")
+        self._core.aim(angle)
+        self._core.shoot(speed)
+        return _shot_result(self._core.run(step, every if trajectory else 0), step)
+
+    def place(self, x, y):
+        """Sets the cue ball in hand down at (x, y) and starts aiming. As in the game the spot is
+        first kept within the head area (x from the head line to the cushion); it must then not
+        overlap a ball or reach over a head-end corner pocket. Returns the spot used."""
+        x = _real(x, "x")
+        y = _real(y, "y")
+        self._require_phase("place", "placing")
+        valid, spot = self._core.place(x, y)
+        if not valid:
+            raise ValueError(f"place: the cue ball cannot be set down at ({spot[0]!r}, {spot[1]!r}): it "
+                             "overlaps a ball or reaches over a corner pocket")
+        return spot
+
+    def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None):
+        """Runs a shot from this table's state for every angle and every speed and returns a
+        GridResult of (len(angles), len(speeds)) arrays; the table itself is left as it was. With
+        processes=N the angles are shared out among N worker processes."""
+        from ._batch import run_batch
+
+        angles = np.atleast_1d(np.asarray(angles, dtype=float))
+        speeds = np.atleast_1d(np.asarray(speeds, dtype=float))
+        if angles.ndim != 1 or speeds.ndim != 1:
+            raise ValueError("angles and speeds must be one-dimensional")
+        if not np.all(np.isfinite(angles)) or np.any(np.abs(angles) > _MAX_ANGLE):
+            raise ValueError(f"angles must be finite degrees within +-{_MAX_ANGLE:g}")
+        if not np.all(np.isfinite(speeds)) or np.any(speeds < 0.0) or np.any(speeds > MAX_SPEED):
+            raise ValueError(f"speeds must be finite and within 0..{MAX_SPEED!r} m/s")
+        step = _step(step)
+        if processes is not None:
+            processes = _integer(processes, "processes", 1, 1024)
+        self._require_phase("batch", "aiming")
+        arrays = run_batch(self, angles, speeds, step, processes)
+        return GridResult(angles=angles, speeds=speeds, steps=arrays["steps"],
+                          pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"], cushions=arrays["cushions"],
+                          message=arrays["message"], next_player=arrays["next_player"], phase=arrays["phase"],
+                          cue_x=arrays["cue_x"], cue_y=arrays["cue_y"])
+
+    def plot(self, ax=None, trajectory=None, numbers=True):
+        """Draws the table with matplotlib: cloth, cushions, pockets, the balls in play in their
+        colours and, when given (a ShotResult or a Trajectory), a shot's paths. Returns the axes."""
+        from ._plot import plot_table
+
+        if isinstance(trajectory, ShotResult):
+            trajectory = trajectory.trajectory
+        return plot_table(self, ax, trajectory, numbers)
+
+    # Tables as values.
+
+    def copy(self):
+        """An independent table in the same state."""
+        twin = Table.__new__(Table)
+        twin._core = _core.Core(self._core)
+        return twin
+
+    __copy__ = copy
+
+    def __deepcopy__(self, memo):
+        return self.copy()
+
+    def __eq__(self, other):
+        """Tables are equal when their balls, shot records and match hold the same bits; the clock
+        and the camera are not compared."""
+        if not isinstance(other, Table):
+            return NotImplemented
+        return self._core.same_game(other._core)
+
+    __hash__ = None
+
+    def __getstate__(self):
+        return {"version": __version__, "state": self._core.to_bytes()}
+
+    def __setstate__(self, saved):
+        if not isinstance(saved, dict) or saved.get("version") != __version__:
+            raise ValueError("the pickled table comes from another version of cuesim")
+        self._core = _core.Core()
+        self._core.from_bytes(saved["state"])
+
+    def __repr__(self):
+        match = self.match
+        in_play = [int(n) for n in np.flatnonzero(self.on_table)]
+        return f"<cuesim.Table {match.phase}, player {match.player}, balls {in_play}>"
+
+    def _require_phase(self, what, phase):
+        current = self.phase
+        if current != phase:
+            raise ValueError(f"{what} needs the {phase} phase, the table is {current}")
+
+
+def _placed_balls(balls):
+    try:
+        items = list(balls.items())
+    except AttributeError:
+        raise ValueError(f"balls must be a mapping of ball numbers to (x, y), not {balls!r}") from None
+    placed = []
+    for number, spot in items:
+        number = _integer(number, "ball", 0, 15)
+        try:
+            x, y = spot
+        except (TypeError, ValueError):
+            raise ValueError(f"ball {number}: the position must be (x, y), not {spot!r}") from None
+        x = _real(x, f"ball {number}: x", -_CLOTH_X, _CLOTH_X)
+        y = _real(y, f"ball {number}: y", -_CLOTH_Y, _CLOTH_Y)
+        placed.append((number, x, y))
+    if not any(number == 0 for number, _, _ in placed):
+        raise ValueError("balls: the cue ball 0 is missing")
+    for i, (first, x1, y1) in enumerate(placed):
+        for second, x2, y2 in placed[i + 1:]:
+            if (x1 - x2) ** 2 + (y1 - y2) ** 2 < _core.CONTACT_DISTANCE_SQUARED:
+                raise ValueError(f"balls {first} and {second} overlap")
+    return placed
+
+
+def _shot_result(raw, step):
+    match = raw["match"]
+    message = raw["message"]
+    phase = PHASES[match["phase"]]
+    game_over = phase == "game_over"
+    winner = None
+    if game_over:
+        winner = match["player"] if message == _WON else 1 - match["player"]
+    trajectory = None
+    if "times" in raw:
+        trajectory = Trajectory(times=raw["times"], positions=raw["positions"], on_table=raw["on_table"])
+    first = raw["events"]["first_contact"]
+    return ShotResult(
+        steps=raw["steps"],
+        time=raw["steps"] * step,
+        shooter=raw["shooter"],
+        dropped=tuple(tuple(pair) for pair in raw["dropped"]),
+        first_contact=first if first != 0 else None,
+        cue_cushions=raw["events"]["cue_cushion_count"],
+        message=message,
+        message_text=raw["message_text"],
+        foul=message is not None and (not message & _WITH_PLAYER or message == _THREE_FOULS),
+        game_over=game_over,
+        winner=winner,
+        next_player=match["player"],
+        phase=phase,
+        trajectory=trajectory,
+    )
