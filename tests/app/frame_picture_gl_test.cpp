@@ -291,12 +291,7 @@ class FramePicture : public testing::Test
 
     void SetUp() override
     {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
+        startFrame();
         glDepthMask(GL_TRUE);
     }
 };
