@@ -14,6 +14,20 @@ int frameCount;
 double titleTime;
 int windowWidth;
 int windowHeight;
+int lastClockReading;
+long long clockMilliseconds;
+
+// The platform counts milliseconds in an int that wraps after 2^31 ms (24.8 days) to -2^31, so its
+// readings repeat every 2^32 ms. The step from the last reading taken modulo 2^32 is the true time
+// that passed, as long as two readings come less than 49.7 days apart; added up, the steps give a
+// clock that never jumps back. Before the first wrap it equals the reading exactly.
+double readClockSeconds(int milliseconds)
+{
+    unsigned step = (unsigned)milliseconds - (unsigned)lastClockReading;
+    lastClockReading = milliseconds;
+    clockMilliseconds += step;
+    return clockMilliseconds * 0.001;
+}
 
 // A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
 // stall limit counts as the limit.

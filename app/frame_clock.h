@@ -20,7 +20,10 @@ extern int frameCount;    // frames drawn since the last title update
 extern double titleTime;  // clockNow at the last title update
 extern int windowWidth;   // pixels, as last reshaped
 extern int windowHeight;  // pixels, as last reshaped, at least 1
+extern int lastClockReading;         // the platform's last millisecond reading, wrapping at 2^31
+extern long long clockMilliseconds;  // milliseconds since GLUT initialisation, never wrapping
 
+double readClockSeconds(int milliseconds);
 double usableFrameDelta(double delta);
 int countPhysicsSteps(double delta);
 void advanceClock(double now);

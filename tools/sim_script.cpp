@@ -664,6 +664,8 @@ void resetSimulator()
     messageId = 0;
     messageExpiry = 0.0;
     clockNow = clockPrev = frameDelta = titleTime = 0.0;
+    lastClockReading = 0;
+    clockMilliseconds = 0;
     stepCount = frameCount = windowWidth = windowHeight = 0;
     heldKeys = showAimHelp = showVelocities = 0;
     viewMode = 0;

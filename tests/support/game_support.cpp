@@ -20,6 +20,8 @@
 void resetGame()
 {
     clockNow = clockPrev = frameDelta = titleTime = 0.0;
+    lastClockReading = 0;
+    clockMilliseconds = 0;
     stepLength = 0.004;
     stepCount = frameCount = 0;
     windowWidth = 800;
