@@ -1,5 +1,6 @@
 #include "app/frame_clock.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -46,6 +47,8 @@ double usableFrameDelta(double delta)
 // is lost and the steps would be a full 5 ms long, so such a delta gets its step back.
 int countPhysicsSteps(double delta)
 {
+    // Only a usable delta: a larger one would overflow the count, a negative one give no step.
+    assert(delta >= 0.0 && delta <= MaxFrameDelta);
     int steps = (int)(delta / MaxStepLength + 1);
     if (delta / steps >= MaxStepLength)
     {

@@ -1,6 +1,7 @@
 #include "physics/collisions.h"
 
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "app/frame_clock.h"
@@ -94,6 +95,8 @@ void collideCushions(Ball& ball)
 // position, so it needs no energy bookkeeping.
 void testPocket(Ball& ball, int pocket, double px, double py, double radius)
 {
+    // The referee and the drawing index their tables by it; 0 means "no pocket".
+    assert(pocket >= 1 && pocket <= PocketCount);
     double dist = std::sqrt(square(ball.x - px) + square(ball.y - py));
     if (dist > radius)
     {
@@ -208,6 +211,7 @@ void collideBallPairs()
         if ((everywhere & (1 << i)) == 0)
         {
             int strip = stripOf[i];
+            assert(strip >= 1 && strip <= StripCount);
             near = everywhere | strips[strip - 1] | strips[strip] | strips[strip + 1];
         }
         // Only the partners after i, in increasing order.
@@ -216,6 +220,8 @@ void collideBallPairs()
         {
             int j = std::countr_zero((unsigned)near);
             near &= near - 1;
+            // Each pair once, lower index first: the order the results depend on.
+            assert(j > i && j < BallCount);
             collideBalls(balls[i], balls[j]);
         }
     }
