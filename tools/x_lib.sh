@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one way this project's scripts (tests, tools, benchmarks) run the game on an X server: sourced,
 # it starts Xvfb or Xorg with the dummy driver on a display the server picks, starts a game and finds
 # its window, waits on it, and on every exit path stops what it started (by process id, newest first)
@@ -97,7 +98,7 @@ $(x_tail "${X_SERVER_LOG:-/dev/null}")"
 # x_await_server PID FDFILE LOG NAME: waits until the server has written its display number and
 # answers; exports DISPLAY. Fails at once when the server ends first.
 x_await_server() {
-    local pid=$1 fdfile=$2 log=$3 name=$4 display= status
+    local pid=$1 fdfile=$2 log=$3 name=$4 display="" status=0
     for _ in $(seq 1 600); do
         display=$(head -n 1 "$fdfile" 2>/dev/null)
         [ -n "$display" ] && break
@@ -119,7 +120,7 @@ x_start_xvfb() {
     local size=$1 n=${#x_pids[@]}
     Xvfb -displayfd 3 -screen 0 "$size" "${x_xvfb_options[@]}" 3>"$x_work/xvfb.$n.display" \
         >"$x_work/xvfb.$n.log" 2>&1 &
-    x_pids+=($!)
+    x_pids+=("$!")
     x_await_server $! "$x_work/xvfb.$n.display" "$x_work/xvfb.$n.log" Xvfb
 }
 
@@ -128,7 +129,7 @@ x_start_xorg() {
     local config=$1 n=${#x_pids[@]}
     Xorg -displayfd 3 -config "$config" -noreset -nolisten tcp -logfile "$x_work/xorg.$n.log" \
         3>"$x_work/xorg.$n.display" >"$x_work/xorg.$n.out" 2>&1 &
-    x_pids+=($!)
+    x_pids+=("$!")
     x_await_server $! "$x_work/xorg.$n.display" "$x_work/xorg.$n.out" Xorg
 }
 
@@ -137,7 +138,7 @@ x_start_game() {
     shift 2
     "$@" >"$out" 2>"$err" &
     x_game=$!
-    x_pids+=($x_game)
+    x_pids+=("$x_game")
     x_game_err=$err
     # The program's name, past env, stdbuf or valgrind and their options.
     x_game_name=${1##*/}
