@@ -136,6 +136,7 @@ finish() {
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status" 2>/dev/null)
     kill "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
+    x_forget "$program_pid"
     program_pid=
     x_game=
     echo "hwm ${hwm:-nan}" >>"$1"

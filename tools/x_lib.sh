@@ -14,6 +14,7 @@
 #   x_wait_title [SECONDS]      sets x_title once the window title carries the frame and physics rates
 #   x_wait_exit PID SECONDS     waits for a child to end and sets exit_status; returns 1 on time-out
 #   x_check_alive [WHEN]        fails at once when the game or the X server has ended
+#   x_forget PID                drops a process that has been waited for from the list to stop
 #   x_fail MESSAGE              prints "FAIL: MESSAGE" on standard error and exits with status 1
 #
 # Every wait watches the game and the X server: when either has ended, it fails at once with the exit
@@ -60,6 +61,15 @@ x_cleanup() {
     rm -rf "$x_work"
 }
 trap x_cleanup EXIT
+
+# x_forget PID: a process that has been waited for is no longer stopped on exit; its id may be reused.
+x_forget() {
+    local i
+    for i in "${!x_pids[@]}"; do
+        [ "${x_pids[i]}" = "$1" ] && unset "x_pids[i]"
+    done
+    x_pids=("${x_pids[@]}")
+}
 # A script ended by a signal still runs its exit trap.
 trap 'exit 129' HUP
 trap 'exit 130' INT
@@ -81,6 +91,7 @@ x_tail() {
 x_reap_game() {
     local status=0
     wait "$x_game" 2>/dev/null || status=$?
+    x_forget "$x_game"
     x_fail "$x_game_name ended${1:+ $1} with status $status; standard error ends with:
 $(x_tail "$x_game_err")"
 }
@@ -185,6 +196,7 @@ x_wait_exit() {
         if ! kill -0 "$pid" 2>/dev/null; then
             exit_status=0
             wait "$pid" || exit_status=$?
+            x_forget "$pid"
             [ "$pid" = "$x_game" ] && x_game=
             return 0
         fi
