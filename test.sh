@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless core tests, the GL tests, the
-# Python module's tests and the end-to-end tests on real X servers, then the core, GL and simulator tests
-# and a random play of the real game again under AddressSanitizer and UBSan.
+# Python module's tests, the end-to-end tests on real X servers and the fuzzers (one Clang build of
+# both); then the core, GL and simulator tests and a random play of the real game again under
+# AddressSanitizer and UBSan. Every build keeps its asserts and treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -9,14 +10,17 @@ cd "$(dirname "$0")"
 ensure_packages $build_packages $test_packages
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUESIM_BENCH=ON -DCUESIM_PYTHON=ON
+checks=(-DCUESIM_ASSERTS=ON -DCUESIM_WERROR=ON)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUESIM_BENCH=ON -DCUESIM_PYTHON=ON \
+    "${checks[@]}"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The random play runs once, in the sanitizer pass, where it finds more.
+ctest --test-dir build --output-on-failure -j "$jobs" -E '^e2e_random_play_test$'
 
 # Optimised but with debug information, so the sanitizer pass stays quick and its reports readable.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUESIM_SANITIZE=ON -DCUESIM_TESTS=ON \
-    -DCUESIM_BENCH=OFF
+    -DCUESIM_BENCH=OFF "${checks[@]}"
 cmake --build build/asan -j "$jobs" --target core_tests gl_tests cuesim-sim sim-fuzz-replay cuesim-window
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L 'core|gl|sim'
 # The real game under the sanitizers, played with random keys.
-ctest --test-dir build/asan --output-on-failure -R e2e_random_play
+ctest --test-dir build/asan --output-on-failure -R '^e2e_random_play_test$'

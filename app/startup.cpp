@@ -75,6 +75,11 @@ int runGame(int argc, char** argv)
     }
     atexit(onExit);
     installQuitSignals();
+    // freeglut answers a close request itself by shutting down and calling exit, and the exit hook's
+    // window call would then find it gone. The game answers it first, through exit as a quit key does,
+    // while freeglut is still whole; should that ever return, the main loop returns instead.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutCloseFunc(onClose);
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onKeyDown);
@@ -87,7 +92,7 @@ int runGame(int argc, char** argv)
     clockNow = 0.0;
     initGame();
     // The first frame's delta covers only the time since initialisation ended.
-    startFrameStatistics(glutGet(GLUT_ELAPSED_TIME) * 0.001);
+    startFrameStatistics(readClockSeconds(glutGet(GLUT_ELAPSED_TIME)));
     glutMainLoop();
     return 0;
 }
@@ -113,7 +118,7 @@ void initGame()
 
 void onDisplay()
 {
-    advanceClock(glutGet(GLUT_ELAPSED_TIME) * 0.001);
+    advanceClock(readClockSeconds(glutGet(GLUT_ELAPSED_TIME)));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     drawFrame();
@@ -144,6 +149,11 @@ void onIdle()
         exit(0);
     }
     glutPostRedisplay();
+}
+
+void onClose()
+{
+    exit(0);
 }
 
 void onExit()

@@ -1,5 +1,6 @@
 #include "base/frame_clock.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,20 @@ int frameCount;
 double titleTime;
 int windowWidth;
 int windowHeight;
+int lastClockReading;
+long long clockMilliseconds;
+
+// The platform counts milliseconds in an int that wraps after 2^31 ms (24.8 days) to -2^31, so its
+// readings repeat every 2^32 ms. The step from the last reading taken modulo 2^32 is the true time
+// that passed, as long as two readings come less than 49.7 days apart; added up, the steps give a
+// clock that never jumps back. Before the first wrap it equals the reading exactly.
+double readClockSeconds(int milliseconds)
+{
+    unsigned step = (unsigned)milliseconds - (unsigned)lastClockReading;
+    lastClockReading = milliseconds;
+    clockMilliseconds += step;
+    return clockMilliseconds * 0.001;
+}
 
 // The clock before the first frame: at zero, the default step length and the window's size, which the
 // first reshape replaces.
@@ -28,6 +43,8 @@ void resetFrameClock()
     titleTime = 0.0;
     windowWidth = WindowWidth;
     windowHeight = WindowHeight;
+    lastClockReading = 0;
+    clockMilliseconds = 0;
 }
 
 void saveClock(ClockState& state)
@@ -41,6 +58,8 @@ void saveClock(ClockState& state)
     state.frameCount = frameCount;
     state.windowWidth = windowWidth;
     state.windowHeight = windowHeight;
+    state.lastClockReading = lastClockReading;
+    state.clockMilliseconds = clockMilliseconds;
 }
 
 void restoreClock(const ClockState& state)
@@ -54,6 +73,8 @@ void restoreClock(const ClockState& state)
     frameCount = state.frameCount;
     windowWidth = state.windowWidth;
     windowHeight = state.windowHeight;
+    lastClockReading = state.lastClockReading;
+    clockMilliseconds = state.clockMilliseconds;
 }
 
 // A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
@@ -73,6 +94,8 @@ double usableFrameDelta(double delta)
 // is lost and the steps would be a full 5 ms long, so such a delta gets its step back.
 int countPhysicsSteps(double delta)
 {
+    // Only a usable delta: a larger one would overflow the count, a negative one give no step.
+    assert(delta >= 0.0 && delta <= MaxFrameDelta);
     int steps = (int)(delta / MaxStepLength + 1);
     if (delta / steps >= MaxStepLength)
     {

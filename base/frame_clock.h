@@ -20,6 +20,8 @@ struct ClockState
 {
     double clockNow, clockPrev, frameDelta, stepLength, titleTime;
     int stepCount, frameCount, windowWidth, windowHeight;
+    int lastClockReading;
+    long long clockMilliseconds;
 };
 
 extern double clockNow;   // seconds since GLUT initialisation, read once per frame; 0 while initialising
@@ -31,10 +33,13 @@ extern int frameCount;    // frames drawn since the last title update
 extern double titleTime;  // clockNow at the last title update
 extern int windowWidth;   // pixels, as last reshaped
 extern int windowHeight;  // pixels, as last reshaped, at least 1
+extern int lastClockReading;         // the platform's last millisecond reading, wrapping at 2^31
+extern long long clockMilliseconds;  // milliseconds since GLUT initialisation, never wrapping
 
 void resetFrameClock();
 void saveClock(ClockState& state);
 void restoreClock(const ClockState& state);
+double readClockSeconds(int milliseconds);
 double usableFrameDelta(double delta);
 int countPhysicsSteps(double delta);
 void advanceClock(double now);

@@ -37,13 +37,15 @@
 # - Memory: VmHWM (peak resident set) from /proc at the end of each run.
 set -u
 export LC_ALL=C
+. "$(cd "$(dirname "$0")/.." && pwd)/tools/x_lib.sh"
 build=${1:-build}
 rounds=${ROUNDS:-3}
 run_seconds=${RUN_SECONDS:-10}
 settle=${SETTLE_SECONDS:-2}
 reference=$build/bench/fps-reference
 shim=$(realpath "$build/bench/swap_timer.so" 2>/dev/null)
-work=$(mktemp -d)
+work=$x_work
+[ -n "${KEEP_WORK:-}" ] && work=$(mktemp -d)
 clock_hz=$(getconf CLK_TCK)
 
 for tool in Xvfb xdotool xdpyinfo; do
@@ -54,35 +56,15 @@ for file in "$build/cuesim-window" "$build/cuesim-fs640" "$build/cuesim-fs1024" 
     [ -e "$file" ] || { echo "fps.sh: $file is missing; build first" >&2; exit 1; }
 done
 
-server_pids=()
+[ -n "${KEEP_WORK:-}" ] && echo "fps.sh: run files kept in $work" >&2
 program_pid=
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    for pid in "${server_pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    if [ -n "${KEEP_WORK:-}" ]; then
-        echo "fps.sh: run files kept in $work" >&2
-    else
-        rm -rf "$work"
-    fi
-}
-trap cleanup EXIT
 
 # start_server SIZE: starts an Xvfb of that screen and sets server_display to its display number.
+declare -A server_pid_of=()
 start_server() {
-    local fdfile=$work/fd.$1
-    server_display=
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-    server_pids+=($!)
-    for _ in $(seq 1 100); do
-        server_display=$(head -n 1 "$fdfile")
-        [ -n "$server_display" ] && DISPLAY=:$server_display xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "fps.sh: Xvfb $1 did not start" >&2
-    exit 1
+    x_start_xvfb "$1"
+    server_display=${DISPLAY#:}
+    server_pid_of[$server_display]=$X_SERVER_PID
 }
 
 median() {
@@ -95,46 +77,36 @@ launch() {
     local display=$1 log=$2
     shift 2
     for _ in $(seq 1 50); do
-        DISPLAY=:$display xdotool search --name "^(fps-reference|Vorl's Rorerid)" >/dev/null 2>&1 || break
+        DISPLAY=:$display xdotool search --name "^fps-reference|$x_title_pattern" >/dev/null 2>&1 || break
         sleep 0.1
     done
-    DISPLAY=:$display SWAP_TIMER_LOG=$log SWAP_TIMER_LAUNCH=$EPOCHREALTIME LD_PRELOAD=$shim "$@" \
-        >/dev/null 2>"$log.err" &
-    program_pid=$!
+    export DISPLAY=:$display X_SERVER_PID=${server_pid_of[$display]}
+    x_start_game /dev/null "$log.err" env SWAP_TIMER_LOG="$log" SWAP_TIMER_LAUNCH="$EPOCHREALTIME" LD_PRELOAD="$shim" "$@"
+    program_pid=$x_game
 }
 
-# find_window DISPLAY PATTERN: prints the window id once the title carries the rates; fails when the
-# program ends or no such window shows within 20 s.
+# find_window PATTERN: sets window_id once the title carries the rates. Fails the whole run when the
+# program or its X server ends first, or no such window shows within 60 s.
 find_window() {
-    local id= title
-    for _ in $(seq 1 200); do
-        kill -0 "$program_pid" 2>/dev/null || return 1
-        id=$(DISPLAY=:$1 xdotool search --name "$2" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            title=$(DISPLAY=:$1 xdotool getwindowname "$id" 2>/dev/null)
-            case $title in *" fps (Physics @ "*) echo "$id"; return 0 ;; esac
-        fi
+    local title
+    x_find_window 60 "$1"
+    for _ in $(seq 1 600); do
+        x_check_alive
+        title=$(xdotool getwindowname "$x_window" 2>/dev/null)
+        case $title in *" fps (Physics @ "*) window_id=$x_window; return 0 ;; esac
         sleep 0.1
     done
-    return 1
+    x_fail "the title of $x_game_name never showed the rates"
 }
 
 # start DISPLAY PATTERN COMMAND...: launches the program under $log and waits for its window; sets
-# window_id. Other tenants' X servers come and go on this machine, and a connection can fail now and
-# then ("failed to open display"); such a start is tried again.
+# window_id.
 start() {
-    local display=$1 pattern=$2 attempt
+    local display=$1 pattern=$2
     shift 2
-    for attempt in 1 2 3; do
-        rm -f "$log"
-        launch "$display" "$log" "$@"
-        window_id=$(find_window "$display" "$pattern") && return 0
-        kill -0 "$program_pid" 2>/dev/null && break
-        wait "$program_pid" 2>/dev/null
-        program_pid=
-        echo "fps.sh: start $attempt of $* failed: $(tail -n 1 "$log.err")" >&2
-    done
-    return 1
+    rm -f "$log"
+    launch "$display" "$log" "$@"
+    find_window "$pattern"
 }
 
 # cpu_ticks: user and system time the running program has used so far, in clock ticks.
@@ -150,6 +122,7 @@ sample() {
     ticks=$(cpu_ticks)
     end=$((start + $(awk -v s="$3" 'BEGIN { printf "%d", s * 1e6 }')))
     while [ "${EPOCHREALTIME/./}" -lt "$end" ]; do
+        x_check_alive
         title=$(DISPLAY=:$1 xdotool getwindowname "$2" 2>/dev/null)
         [[ $title =~ $re ]] && echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$4"
         sleep 0.5
@@ -163,7 +136,9 @@ finish() {
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status" 2>/dev/null)
     kill "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
+    x_forget "$program_pid"
     program_pid=
+    x_game=
     echo "hwm ${hwm:-nan}" >>"$1"
 }
 
@@ -204,11 +179,7 @@ run_plain() {
     local key=$1 display=$2 pattern=$3
     shift 3
     if [ "$key" = window ]; then new_run "$key" start.window; else new_run "$key"; fi
-    if ! start "$display" "$pattern" "$@"; then
-        echo "fps.sh: $key: no window with rates" >&2
-        finish "$log"
-        return
-    fi
+    start "$display" "$pattern" "$@"
     sleep "$settle"
     sample "$display" "$window_id" $((run_seconds - settle)) "$samples"
     finish "$log"
@@ -219,11 +190,7 @@ run_plain() {
 run_view() {
     local view=$1 display=$window_display
     new_run "view.$view" start.window
-    if ! start "$display" "^Vorl's Rorerid" "$build/cuesim-window"; then
-        echo "fps.sh: view $view: no window with rates" >&2
-        finish "$log"
-        return
-    fi
+    start "$display" "$x_title_pattern" "$build/cuesim-window"
     DISPLAY=:$display xdotool windowfocus --sync "$window_id" key "$view"
     sleep 2.5
     sample "$display" "$window_id" 4 "$samples.aim"
@@ -264,7 +231,7 @@ round=0
 log=$work/warmup
 for program in window fs640 fs1024 fs1600; do
     display_var=${program}_display
-    start "${!display_var}" "^Vorl's Rorerid" "$build/cuesim-$program"
+    start "${!display_var}" "$x_title_pattern" "$build/cuesim-$program"
     finish "$log"
 done
 start "$window_display" "^fps-reference" "$reference" 800 600
@@ -274,19 +241,19 @@ views=(F1 F2 F3 F4 F5)
 for round in $(seq 1 "$rounds"); do
     echo "round $round of $rounds ..."
     run_plain ref.window "$window_display" "^fps-reference" "$reference" 800 600
-    run_plain window "$window_display" "^Vorl's Rorerid" "$build/cuesim-window"
+    run_plain window "$window_display" "$x_title_pattern" "$build/cuesim-window"
     for view in "${views[@]}"; do
         run_view "$view"
     done
     run_plain ref.window "$window_display" "^fps-reference" "$reference" 800 600
     run_plain ref.clear "$window_display" "^fps-reference" "$reference" 800 600 clear
     run_plain ref.fs640 "$fs640_display" "^fps-reference" "$reference" 640 480 fullscreen
-    run_plain fs640 "$fs640_display" "^Vorl's Rorerid" "$build/cuesim-fs640"
+    run_plain fs640 "$fs640_display" "$x_title_pattern" "$build/cuesim-fs640"
     run_plain ref.fs1024 "$fs1024_display" "^fps-reference" "$reference" 1024 768 fullscreen
-    run_plain fs1024 "$fs1024_display" "^Vorl's Rorerid" "$build/cuesim-fs1024"
+    run_plain fs1024 "$fs1024_display" "$x_title_pattern" "$build/cuesim-fs1024"
     run_plain ref.fs1600 "$fs1600_display" "^fps-reference" "$reference" 1600 1200 fullscreen
-    run_plain fs1600 "$fs1600_display" "^Vorl's Rorerid" "$build/cuesim-fs1600"
-    run_cold cold.window "$window_display" "^Vorl's Rorerid" "$build/cuesim-window"
+    run_plain fs1600 "$fs1600_display" "$x_title_pattern" "$build/cuesim-fs1600"
+    run_cold cold.window "$window_display" "$x_title_pattern" "$build/cuesim-window"
     run_cold cold.ref "$window_display" "^fps-reference" "$reference" 800 600
 done
 

@@ -1,6 +1,7 @@
 #include "physics/collisions.h"
 
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -132,6 +133,8 @@ void collideCushions(Ball& ball)
 // position, so it needs no energy bookkeeping.
 void testPocket(Ball& ball, int pocket, double px, double py, double radius)
 {
+    // The referee and the drawing index their tables by it; 0 means "no pocket".
+    assert(pocket >= 1 && pocket <= PocketCount);
     double dist = std::sqrt(square(ball.x - px) + square(ball.y - py));
     if (dist > radius)
     {
@@ -231,6 +234,8 @@ void collideBallPairs()
         {
             int j = std::countr_zero((unsigned)near);
             near &= near - 1;
+            // Each pair once, lower index first: the order the results depend on.
+            assert(j > i && j < BallCount);
             collideBallsInPlay(balls[i], balls[j]);
         }
     }

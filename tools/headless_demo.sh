@@ -8,13 +8,11 @@ out=$2
 name=$(basename "$program")
 mkdir -p "$out"
 
-. "$(dirname "$0")/x_session.sh"
-trap stop_x_session EXIT
-start_xvfb 1600x1200x24
-"$program" 2>/dev/null &
-session_pids+=($!)
-wait_for_game_window
-window=$game_window
+. "$(dirname "$0")/x_lib.sh"
+x_start_xvfb 1600x1200x24
+x_start_game /dev/null "$x_work/err" "$program"
+x_find_window
+window=$x_window
 # A real break: the power grows 0.5 m/s for every second the space bar is held, and two seconds give
 # the cue ball enough speed to reach the rack and spread it.
 snap() {
@@ -23,6 +21,7 @@ snap() {
     echo "Screenshot ($1): $(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
 }
 sleep 1.5
+x_check_alive
 snap before
 xdotool windowfocus --sync "$window"
 xdotool keydown space
@@ -31,4 +30,5 @@ xdotool keyup space
 sleep 1
 snap during
 sleep 11
+x_check_alive
 snap after

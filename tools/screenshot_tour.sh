@@ -9,16 +9,15 @@ out=$2
 name=$(basename "$program")
 mkdir -p "$out"
 
-. "$(dirname "$0")/x_session.sh"
-trap stop_x_session EXIT
-start_xvfb 1600x1200x24
-"$program" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for_game_window
-window=$game_window
+. "$(dirname "$0")/x_lib.sh"
+x_start_xvfb 1600x1200x24
+x_start_game /dev/null "$x_work/err" "$program"
+x_find_window
+window=$x_window
 xdotool windowfocus --sync "$window"
 
 snap() {
+    x_check_alive
     import -window "$window" "$out/$name-$1.png"
     echo "$out/$name-$1.png"
 }

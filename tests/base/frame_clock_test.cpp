@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -83,4 +84,48 @@ TEST(FrameClock, NonFiniteClockReadingIsIgnored)
         advanceClock(2.532);
         EXPECT_DOUBLE_EQ(frameDelta, 2.532 - 2.516) << "reading " << reading;
     }
+}
+
+// The platform's millisecond reading wraps from 2^31 - 1 to -2^31 after 24.8 days and from -1 to 0
+// after 49.7; the clock runs on through both as if nothing happened, frames keep their true length
+// and the title keeps being rewritten.
+TEST(FrameClock, ClockRunsOnAcrossTheMillisecondWrap)
+{
+    struct Reading
+    {
+        int raw;              // milliseconds as the platform reports them
+        long long continuous; // milliseconds the clock must show
+    };
+    constexpr long long Wrap = 1LL << 32;
+    const Reading readings[] = {
+        {0, 0},
+        {INT_MAX - 999, INT_MAX - 999LL},
+        {INT_MAX, INT_MAX},
+        {INT_MIN, INT_MAX + 1LL},
+        {INT_MIN + 16, INT_MAX + 17LL},
+        {INT_MIN + 600, INT_MAX + 601LL},
+        {-1, Wrap - 1},
+        {15, Wrap + 15},
+        {INT_MAX, Wrap + INT_MAX},
+        {INT_MIN + 2, Wrap + INT_MAX + 3LL},
+    };
+    resetGame();
+    startFrameStatistics(readClockSeconds(readings[0].raw));
+    char title[TitleBufferSize];
+    for (const Reading& reading : readings)
+    {
+        double before = clockNow;
+        double titleBefore = titleTime;
+        advanceClock(readClockSeconds(reading.raw));
+        EXPECT_EQ(clockMilliseconds, reading.continuous) << "reading " << reading.raw;
+        EXPECT_EQ(clockNow, reading.continuous * 0.001) << "reading " << reading.raw;
+        EXPECT_NEAR(frameDelta, clockNow - before, 1e-9) << "reading " << reading.raw;
+        EXPECT_GE(frameDelta, 0.0) << "reading " << reading.raw;
+        if (formatTitleIfDue(title, TitleBufferSize) == 0)
+        {
+            EXPECT_LE(clockNow, titleBefore + TitleInterval) << "title not rewritten after " << reading.raw;
+        }
+    }
+    // The last rewrite came with the reading before the last, which was more than half a second on.
+    EXPECT_EQ(titleTime, (Wrap + INT_MAX) * 0.001);
 }

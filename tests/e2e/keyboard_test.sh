@@ -3,10 +3,9 @@
 # "+", selects the five views, charges and releases a shot, and checks each on the picture; then
 # checks that Shift+Q does not quit while q and Esc quit at once with status 0.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/x_lib.sh"
 build=$1
-work=$(mktemp -d)
-trap 'cleanup_started; rm -rf "$work"' EXIT
+work=$x_work
 
 # The table area of the 800x600 window, without the texts at the top and the ball overview below.
 crop=800x460+0+70
@@ -14,7 +13,7 @@ shot_count=0
 
 # shoot_picture NAME: saves the table area of the game window as NAME.png.
 shoot_picture() {
-    import -window "$id" "$work/full.png" || fail "no screenshot for $1"
+    import -window "$id" "$work/full.png" || x_fail "no screenshot for $1"
     convert "$work/full.png" -crop "$crop" +repage "$work/$1.png"
     shot_count=$((shot_count + 1))
 }
@@ -27,28 +26,28 @@ differing() {
 expect_change() {
     local n
     n=$(differing "$1" "$2")
-    [ "$n" -gt 500 ] || fail "$3: only $n pixels changed"
+    [ "$n" -gt 500 ] || x_fail "$3: only $n pixels changed"
     echo "ok: $3 ($n pixels changed)"
 }
 
 expect_still() {
     local n
     n=$(differing "$1" "$2")
-    [ "$n" -lt 50 ] || fail "$3: $n pixels changed"
+    [ "$n" -lt 50 ] || x_fail "$3: $n pixels changed"
     echo "ok: $3"
 }
 
 expect_alive() {
-    kill -0 "$game" 2>/dev/null || fail "the game ended: $1"
+    x_check_alive "$1"
 }
 
 start_game() {
-    stdbuf -o0 "$build/cuesim-window" >"$work/out" 2>"$work/err" &
-    game=$!
-    started_pids+=($game)
-    id=$(wait_for_window "^Vorl" 20) || fail "no game window"
-    wait_for_title "$id" 10 >/dev/null || fail "the title never showed the rates"
-    xdotool windowfocus --sync "$id" || fail "cannot focus the game window"
+    x_start_game "$work/out" "$work/err" stdbuf -o0 "$build/cuesim-window"
+    x_find_window
+    x_wait_title
+    id=$x_window
+    game=$x_game
+    xdotool windowfocus --sync "$id" || x_fail "cannot focus the game window"
 }
 
 # The glide to a new view closes 1 - e^(-3T) of the way in T seconds: all but 0.06 % after 2.5 s.
@@ -86,7 +85,7 @@ for view in F2 F3 F4 F5 F1; do
 done
 # F1 is the top view again; F5 (automatic, aiming) was the far chase view.
 [ "$(differing turned view_F1)" -lt "$(($(differing turned view_F5) / 10))" ] ||
-    fail "F1 does not return to the top view"
+    x_fail "F1 does not return to the top view"
 echo "ok: F1 returns to the top view"
 
 # "+" zooms the near chase view in. xdotool types it as Shift and "=" and lets Shift go before the
@@ -121,25 +120,25 @@ expect_alive "after the shot"
 xdotool key F4
 xdotool key shift+q
 sleep 0.5
-expect_alive "Shift+Q quit the game"
+expect_alive "after Shift+Q"
 shoot_picture orbit
 sleep 0.5
 shoot_picture orbit_later
 expect_change orbit orbit_later "the game runs on after Shift+Q"
-title=$(wait_for_title "$id" 2) || fail "the title lost the rates"
-echo "ok: Shift+Q does not quit; title: $title"
+x_wait_title 5
+echo "ok: Shift+Q does not quit; title: $x_title"
 
 # q quits at once through exit with status 0, in any phase (here while the balls may still roll).
 xdotool key q
-wait_for_exit "$game" 1 || fail "q did not quit within a second"
-[ "$exit_status" = 0 ] || fail "q: exit status $exit_status"
-[ ! -s "$work/err" ] || fail "standard error: $(cat "$work/err")"
+x_wait_exit "$game" 1 || x_fail "q did not quit within a second"
+[ "$exit_status" = 0 ] || x_fail "q: exit status $exit_status"
+[ ! -s "$work/err" ] || x_fail "standard error: $(cat "$work/err")"
 echo "ok: q quits with status 0"
 
 start_game
 xdotool key Escape
-wait_for_exit "$game" 1 || fail "Esc did not quit within a second"
-[ "$exit_status" = 0 ] || fail "Esc: exit status $exit_status"
-[ ! -s "$work/err" ] || fail "standard error: $(cat "$work/err")"
+x_wait_exit "$game" 1 || x_fail "Esc did not quit within a second"
+[ "$exit_status" = 0 ] || x_fail "Esc: exit status $exit_status"
+[ ! -s "$work/err" ] || x_fail "standard error: $(cat "$work/err")"
 echo "ok: Esc quits with status 0"
 echo "keyboard: ok ($shot_count pictures)"

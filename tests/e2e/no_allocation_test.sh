@@ -5,23 +5,20 @@
 # play follow: aiming, every view, the panels and cheat switches, a charged shot and the rolling
 # balls, a new game, and the quit key. Not one allocation may come from the game's code.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/x_lib.sh"
 build=$1
-counter=$(realpath "$build/tests/alloc_counter.so" 2>/dev/null) || fail "$build/tests/alloc_counter.so is missing"
+counter=$(realpath "$build/tests/alloc_counter.so" 2>/dev/null) || x_fail "$build/tests/alloc_counter.so is missing"
 # A sanitizer's runtime must come first and replaces malloc itself, so the counter cannot stand in.
 if ldd "$build/cuesim-window" | grep -q libasan; then
     echo "skipped: sanitizer build"
     exit 77
 fi
-work=$(mktemp -d)
-trap 'cleanup_started; rm -rf "$work"' EXIT
+work=$x_work
 
-ALLOC_COUNTER_LOG=$work/report LD_PRELOAD=$counter "$build/cuesim-window" >/dev/null 2>"$work/err" &
-game=$!
-started_pids+=($game)
-id=$(wait_for_window "^Vorl's Rorerid" 20) || fail "no game window"
-wait_for_title "$id" 10 >/dev/null || fail "the title never showed the rates"
-xdotool windowfocus --sync "$id" || fail "cannot focus the game window"
+x_start_game /dev/null "$work/err" env ALLOC_COUNTER_LOG="$work/report" LD_PRELOAD="$counter" "$build/cuesim-window"
+x_find_window
+x_wait_title
+xdotool windowfocus --sync "$x_window" || x_fail "cannot focus the game window"
 
 # hold KEY SECONDS: presses a key for that long.
 hold() {
@@ -53,17 +50,18 @@ xdotool key F2 Left Right Return
 sleep 0.5
 xdotool key d v n
 sleep 1
+x_check_alive "during play"
 xdotool key q
-wait_for_exit "$game" 5 || fail "q did not end the game"
-[ "$exit_status" = 0 ] || fail "exit status $exit_status: $(cat "$work/err")"
-[ -s "$work/report" ] || fail "the counter wrote no report"
+x_wait_exit "$x_game" 5 || x_fail "q did not end the game"
+[ "$exit_status" = 0 ] || x_fail "exit status $exit_status: $(cat "$work/err")"
+[ -s "$work/report" ] || x_fail "the counter wrote no report"
 
 frames=$(awk '/^frames/ { print $2 }' "$work/report")
 total=$(awk '/^allocations/ { print $2 }' "$work/report")
 own=$(awk '/^program/ { print $2 }' "$work/report")
 echo "frames counted: $frames; allocations: $total, of them the game's: $own"
 grep '^library' "$work/report" | sed 's/^library /  by /'
-[ "$frames" -ge 150 ] || fail "only $frames frames were played; the count proves little"
+[ "$frames" -ge 150 ] || x_fail "only $frames frames were played; the count proves little"
 if [ "$own" != 0 ]; then
     echo "allocations by the game (innermost first):" >&2
     while read -r _ kind size offsets; do
@@ -73,6 +71,6 @@ if [ "$own" != 0 ]; then
             printf '0x%x\n' $((offset - 1))
         done | addr2line -f -C -p -e "$build/cuesim-window" | sed 's/^/    /' >&2
     done < <(grep '^stack' "$work/report" | sort -u)
-    fail "the game allocated $own times after start-up"
+    x_fail "the game allocated $own times after start-up"
 fi
 echo "no allocation: ok"

@@ -7,12 +7,11 @@
 # CUESIM_RANDOM_PLAY_SECONDS sets the length of the random phase (default 60), CUESIM_RANDOM_PLAY_SEED
 # the seed (default: from the clock); the seed is printed so a failing run can be replayed.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/x_lib.sh"
 build=$1
 seconds=${CUESIM_RANDOM_PLAY_SECONDS:-60}
 seed=${CUESIM_RANDOM_PLAY_SEED:-$(($(date +%s%N) % 1000000007))}
-work=$(mktemp -d)
-trap 'cleanup_started; rm -rf "$work"' EXIT
+work=$x_work
 echo "seed $seed, $seconds s (replay: CUESIM_RANDOM_PLAY_SEED=$seed CUESIM_RANDOM_PLAY_SECONDS=$seconds)"
 # Assigning RANDOM seeds bash's own generator: the same seed gives the same events on every run.
 RANDOM=$seed
@@ -41,18 +40,15 @@ queue() {
 
 send_batch() {
     [ ${#batch[@]} -eq 0 ] && return 0
-    xdotool "${batch[@]}" || fail "xdotool failed (seed $seed)"
+    xdotool "${batch[@]}" || x_fail "xdotool failed (seed $seed)"
     batch=()
-    kill -0 "$game" 2>/dev/null || {
-        wait "$game"
-        fail "the game ended with status $? after $events key actions (seed $seed): $(tail -n 40 "$work/err")"
-    }
+    x_check_alive "after $events key actions (seed $seed)"
     check_stderr
 }
 
 check_stderr() {
     if grep -qE "runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer|Sanitizer" "$work/err"; then
-        fail "sanitizer report after $events key actions (seed $seed): $(head -n 60 "$work/err")"
+        x_fail "sanitizer report after $events key actions (seed $seed): $(head -n 60 "$work/err")"
     fi
 }
 
@@ -109,10 +105,11 @@ release_all() {
     send_batch
 }
 
-start_with_window "$build/cuesim-window" "$work/out" "$work/err" ||
-    fail "no game window; standard error: $(head -n 20 "$work/err")"
-wait_for_title "$id" 20 >/dev/null || fail "the title never showed the rates"
-xdotool windowfocus --sync "$id" || fail "cannot focus the game window"
+x_start_game "$work/out" "$work/err" "$build/cuesim-window"
+x_find_window
+x_wait_title
+id=$x_window
+xdotool windowfocus --sync "$id" || x_fail "cannot focus the game window"
 
 end=$((SECONDS + seconds))
 while [ "$SECONDS" -lt "$end" ]; do
@@ -126,22 +123,23 @@ echo "ok: $events random key actions ($key_events presses and releases) in $seco
 
 # The title is rewritten twice a second: overwrite it and wait for the game to write the rates again.
 # (GLUT sets WM_NAME; xdotool would write _NET_WM_NAME, which the game never touches.)
-xprop -id "$id" -f WM_NAME 8s -set WM_NAME probe || fail "cannot rename the window"
+xprop -id "$id" -f WM_NAME 8s -set WM_NAME probe || x_fail "cannot rename the window"
 title=
 for _ in $(seq 1 100); do
+    x_check_alive "after the title was overwritten"
     title=$(xprop -id "$id" WM_NAME)
     case $title in *" fps (Physics @ "*" fps)\"") break ;; esac
     sleep 0.1
 done
 case $title in
 *" fps (Physics @ "*" fps)\"") echo "ok: title still updated: ${title#*= }" ;;
-*) fail "the title is no longer updated: $title" ;;
+*) x_fail "the title is no longer updated: $title" ;;
 esac
 check_stderr
 
 xdotool windowfocus --sync "$id" key q
-wait_for_exit "$game" 5 || fail "q did not quit within 5 s"
-[ "$exit_status" = 0 ] || fail "q: exit status $exit_status (seed $seed)"
+x_wait_exit "$x_game" 5 || x_fail "q did not quit within 5 s"
+[ "$exit_status" = 0 ] || x_fail "q: exit status $exit_status (seed $seed)"
 check_stderr
-[ ! -s "$work/err" ] || fail "standard error (seed $seed): $(head -n 40 "$work/err")"
+[ ! -s "$work/err" ] || x_fail "standard error (seed $seed): $(head -n 40 "$work/err")"
 echo "random play: ok (seed $seed, $events key actions)"

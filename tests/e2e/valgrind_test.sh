@@ -11,7 +11,7 @@
 # then takes about a third of a second in a small window: 120 frames take about a minute and a half.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+. "$here/../../tools/x_lib.sh"
 build=$(cd "${1:?usage: valgrind_test.sh BUILD_DIR [FRAMES]}" && pwd)
 frames_wanted=${2:-${CUESIM_VALGRIND_FRAMES:-120}}
 program=$build/cuesim-window
@@ -24,23 +24,23 @@ if grep -q "^CUESIM_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null; then
     echo "skipped: a sanitizer build cannot run under valgrind"
     exit 77
 fi
-work=$(mktemp -d)
-trap 'cleanup_started; rm -rf "$work"' EXIT
+work=$x_work
 log=${VALGRIND_CHECK_LOG:-$work/memcheck.log}
 
 # Software rendering without worker threads: under valgrind the threads only add waiting.
-LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 valgrind --tool=memcheck --error-exitcode=99 \
-    --smc-check=all-non-file --suppressions="$here/valgrind.supp" --fullpath-after= --num-callers=40 \
-    --leak-check=no --log-file="$log" "$program" >"$work/out" 2>"$work/err" &
-game=$!
-started_pids+=($game)
 started=$SECONDS
-id=$(wait_for_window "^Vorl's Rorerid" 300) || fail "no game window"
+x_start_game "$work/out" "$work/err" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 valgrind --tool=memcheck \
+    --error-exitcode=99 --smc-check=all-non-file --suppressions="$here/valgrind.supp" --fullpath-after= \
+    --num-callers=40 --leak-check=no --log-file="$log" "$program"
+# Should the game end, memcheck's log says more than the game's own standard error.
+x_game_err=$log
+x_find_window 600
+id=$x_window
 # A small window keeps the rasteriser's share of each frame small.
 xdotool windowsize "$id" 200 150
-wait_for_title "$id" 600 >/dev/null || fail "the title never showed the rates"
+x_wait_title 600
 echo "start-up under memcheck: $((SECONDS - started)) s"
-xdotool windowfocus --sync "$id" || fail "cannot focus the game window"
+xdotool windowfocus --sync "$id" || x_fail "cannot focus the game window"
 
 # Frames counted from the rates in the title, sampled every half second, in tenths of a frame.
 tenths=0
@@ -53,7 +53,7 @@ count_frames() {
 wait_frames() {
     local target=$((tenths + $1 * 10))
     while [ "$tenths" -lt "$target" ]; do
-        kill -0 "$game" 2>/dev/null || fail "the game ended under memcheck: $(tail -n 30 "$log")"
+        x_check_alive "under memcheck"
         sleep 0.5
         count_frames
     done
@@ -75,7 +75,7 @@ frames=$((tenths / 10))
 echo "about $frames frames drawn"
 
 xdotool key q
-wait_for_exit "$game" 120 || fail "q did not end the game within 120 s under memcheck"
+x_wait_exit "$x_game" 120 || x_fail "q did not end the game within 120 s under memcheck"
 
 # Each error is judged by its first frame outside valgrind's preload, the C library, libm and
 # libstdc++: inside the program (by file or by object), it is the game's.
@@ -103,10 +103,10 @@ judged=$?
 cat "$work/errors"
 cat "$work/summary"
 grep "ERROR SUMMARY" "$log"
-[ "$judged" = 0 ] || fail "memcheck found errors in the game's code (log: $log)"
+[ "$judged" = 0 ] || x_fail "memcheck found errors in the game's code (log: $log)"
 case $exit_status in
 0) ;;
 99) echo "note: the exit status is valgrind's (errors outside the game); the game's own is not known" ;;
-*) fail "exit status $exit_status" ;;
+*) x_fail "exit status $exit_status" ;;
 esac
 echo "valgrind: ok ($frames frames, exit status $exit_status)"
