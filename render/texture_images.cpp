@@ -126,6 +126,29 @@ void subtractNumeral(int ball)
     }
 }
 
+// The channel count is a constant of each copy, so that the compiler can widen the inner loop: the
+// mipmaps of every texture are made at start-up, where a general loop cost more than the uploads.
+template <int Channels>
+void halveBlocks(const unsigned char* source, int size, unsigned char* target)
+{
+    const int half = size / 2;
+    for (int y = 0; y < half; y++)
+    {
+        const unsigned char* top = source + 2 * y * size * Channels;
+        const unsigned char* bottom = top + size * Channels;
+        unsigned char* out = target + y * half * Channels;
+        for (int x = 0; x < half; x++)
+        {
+            for (int channel = 0; channel < Channels; channel++)
+            {
+                const int left = 2 * x * Channels + channel;
+                const int sum = top[left] + top[left + Channels] + bottom[left] + bottom[left + Channels];
+                out[x * Channels + channel] = (unsigned char)((sum + 2) >> 2);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int decodeRunLength(const unsigned char* code, int codeSize, unsigned char* pixels, int capacity)
@@ -226,21 +249,20 @@ void halveBallImage()
 // which GLU builds mipmaps, so levels made here equal the ones it would make.
 void halveImage(const unsigned char* source, int size, int channels, unsigned char* target)
 {
-    const int half = size / 2;
-    for (int y = 0; y < half; y++)
+    switch (channels)
     {
-        for (int x = 0; x < half; x++)
-        {
-            const unsigned char* top = source + (2 * y * size + 2 * x) * channels;
-            const unsigned char* bottom = top + size * channels;
-            unsigned char* out = target + (y * half + x) * channels;
-            for (int channel = 0; channel < channels; channel++)
-            {
-                const int sum =
-                    top[channel] + top[channels + channel] + bottom[channel] + bottom[channels + channel];
-                out[channel] = (unsigned char)((sum + 2) >> 2);
-            }
-        }
+    case 1:
+        halveBlocks<1>(source, size, target);
+        break;
+    case 2:
+        halveBlocks<2>(source, size, target);
+        break;
+    case 3:
+        halveBlocks<3>(source, size, target);
+        break;
+    default:
+        halveBlocks<4>(source, size, target);
+        break;
     }
 }
 

@@ -39,16 +39,30 @@ unsigned char rgbaImage[ClothSize * ClothSize * 4];
 unsigned char halfImage[ClothSize / 2 * ClothSize / 2 * 4];
 static_assert(ClothSize >= BallImageSize && ClothSize >= ShadowSize);
 
-void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
+// The channel count is a constant of each copy, so that the loop carries no test per pixel.
+template <int Channels>
+void expandToRgba(const unsigned char* pixels, int texels)
 {
-    for (int i = 0; i < size * size; i++)
+    for (int i = 0; i < texels; i++)
     {
-        const unsigned char* source = pixels + i * channels;
+        const unsigned char* source = pixels + i * Channels;
         unsigned char* target = rgbaImage + i * 4;
         target[0] = source[0];
-        target[1] = source[channels == 1 ? 0 : 1];
-        target[2] = source[channels == 1 ? 0 : 2];
+        target[1] = source[Channels == 1 ? 0 : 1];
+        target[2] = source[Channels == 1 ? 0 : 2];
         target[3] = 255;
+    }
+}
+
+void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
+{
+    if (channels == 1)
+    {
+        expandToRgba<1>(pixels, size * size);
+    }
+    else
+    {
+        expandToRgba<3>(pixels, size * size);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     unsigned char* level = rgbaImage;
