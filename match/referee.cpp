@@ -1,5 +1,6 @@
 #include "match/referee.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdio>
 #include <iterator>
@@ -194,8 +195,13 @@ int formatMessage(char* text, int size)
 // first. A cue ball that crossed the centre line before any contact has done what it must.
 void applyStepEvents()
 {
-    for (int i = 0; i < BallCount; i++)
+    // Only the balls with an event are visited, lowest number first; ball i's mask is bit i. Most steps
+    // have none, so the step costs nothing here.
+    unsigned events = (unsigned)(droppedMask | capturedMask);
+    while (events != 0)
     {
+        int i = std::countr_zero(events);
+        events &= events - 1;
         const Ball& ball = balls[i];
         if ((droppedMask & ball.mask) && groupBall == 0 && i != 0 && i != 8)
         {
