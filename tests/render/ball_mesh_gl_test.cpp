@@ -1,9 +1,16 @@
 #include "render/ball_mesh.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "app/startup.h"
+#include "render/gl_state.h"
+#include "render/texture_images.h"
+#include "render/textures.h"
 
 #include "base/build_config.h"
 #include "render/sphere_mesh.h"
@@ -21,11 +28,88 @@ class BallMesh : public DetailRestoringTest
   protected:
 };
 
+unsigned char wholeFrame[FrameBytes];
+unsigned char sentFrame[FrameBytes];
+
+// A random rotation: Rodrigues' formula about a random axis by a random angle, as rows.
+void randomRotation(double rows[3][3])
+{
+    double axis[3] = {randomUnit() - 0.5, randomUnit() - 0.5, randomUnit() - 0.5};
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (double& v : axis)
+    {
+        v /= length;
+    }
+    const double angle = 6.283185307179586 * randomUnit();
+    const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
+    const double x = axis[0], y = axis[1], z = axis[2];
+    const double r[3][3] = {{c + x * x * k, x * y * k - z * s, x * z * k + y * s},
+                            {y * x * k + z * s, c + y * y * k, y * z * k - x * s},
+                            {z * x * k - y * s, z * y * k + x * s, c + z * z * k}};
+    std::memcpy(rows, r, sizeof(r));
+}
+
+// One ball under the game's projection: a random turn, at a random depth and place on the screen
+// (some half outside it), lit, textured or see-through as in the scene.
+struct BallView
+{
+    double rows[3][3];
+    double x, y, z;
+    bool blended;
+};
+
+BallView randomBallView(double nearest, double farthest)
+{
+    BallView view = {};
+    randomRotation(view.rows);
+    // Depths spread evenly in 1 / depth, so that small and large images are about equally common.
+    const double inverse = 1.0 / farthest + randomUnit() * (1.0 / nearest - 1.0 / farthest);
+    view.z = -1.0 / inverse;
+    // gluPerspective(45, 4 / 3): the screen's edge lies at 0.414 |z| vertically, 0.552 across.
+    view.x = (randomUnit() * 2.4 - 1.2) * 0.552 * -view.z;
+    view.y = (randomUnit() * 2.4 - 1.2) * 0.414 * -view.z;
+    view.blended = randomUnit() < 0.25;
+    return view;
+}
+
+void drawBallView(const BallView& view, void (*draw)())
+{
+    glClearColor(0.1f, 0.2f, 0.3f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    double m[16] = {};
+    for (int row = 0; row < 3; row++)
+    {
+        for (int column = 0; column < 3; column++)
+        {
+            m[4 * column + row] = view.rows[row][column];
+        }
+    }
+    m[12] = view.x;
+    m[13] = view.y;
+    m[14] = view.z;
+    m[15] = 1.0;
+    glLoadMatrixd(m);
+    if (view.blended)
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4ub(255, 0, 0, 128);
+    }
+    else
+    {
+        glEnable(GL_TEXTURE_2D);
+        glColor4ub(255, 255, 255, 0);
+    }
+    draw();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+}
+
 } // namespace
 
-// The list holds 20 * 4^depth triangles at the ball radius, each counter-clockwise from outside,
+// The mesh holds 20 * 4^depth triangles at the ball radius, each counter-clockwise from outside,
 // exactly as generated; no triangle interpolates s across the wrap, and the caps take one texel.
-TEST_F(BallMesh, ListHoldsTheSubdividedSphereOfTheDetailLevel)
+TEST_F(BallMesh, MeshHoldsTheSubdividedSphereOfTheDetailLevel)
 {
     struct LevelCase
     {
@@ -38,7 +122,6 @@ TEST_F(BallMesh, ListHoldsTheSubdividedSphereOfTheDetailLevel)
     {
         detailLevel = c.detail;
         buildBallList();
-        ASSERT_TRUE(glIsList(ballList));
         const int level = (int)c.detail;
         ASSERT_EQ(captureFeedback(ViewFront, Scale, false, drawBall), c.triangles) << level;
         ASSERT_EQ(sphereCornerCount, 3 * c.triangles) << level;
@@ -85,8 +168,8 @@ TEST_F(BallMesh, ListHoldsTheSubdividedSphereOfTheDetailLevel)
     }
 }
 
-// The list carries geometry only: the caller's colour and switches survive it.
-TEST_F(BallMesh, ListSetsNoColourOrCapability)
+// The mesh carries geometry only: the caller's colour and switches survive it.
+TEST_F(BallMesh, DrawingSetsNoColourOrCapability)
 {
     detailLevel = DetailLevel::Low;
     buildBallList();
@@ -99,4 +182,83 @@ TEST_F(BallMesh, ListSetsNoColourOrCapability)
     EXPECT_EQ(std::lround(color[3] * 255.0f), 40);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     glDisable(GL_TEXTURE_2D);
+}
+
+// Under the game's perspective, with back faces culled, the ball drawn without the triangles it
+// leaves out gives the very pixels of the whole mesh: from far away, where triangles are smaller
+// than a pixel and the rounding of their corners matters most, to a hand's breadth from the eye;
+// at every detail level, opaque and see-through. And it does leave out a good part of the mesh.
+TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
+{
+    struct DepthCase
+    {
+        const char* name;
+        double nearest, farthest; // metres in front of the eye
+        double leastShareLeftOut;
+    };
+    const DepthCase depths[] = {
+        {.name = "near", .nearest = 0.09, .farthest = 0.5, .leastShareLeftOut = 0.3},
+        {.name = "table", .nearest = 0.5, .farthest = 3.0, .leastShareLeftOut = 0.3},
+        {.name = "far", .nearest = 3.0, .farthest = 9.9, .leastShareLeftOut = 0.05},
+    };
+    const DetailLevel levels[] = {DetailLevel::Low, DetailLevel::Medium, DetailLevel::High};
+    for (DetailLevel level : levels)
+    {
+        detailLevel = level;
+        initGraphics();
+        buildBallList();
+        srand(TextureSeed);
+        buildTextures();
+        startFrame();
+        glBindTexture(GL_TEXTURE_2D, textures[TexBall + 8]);
+        setSpecular(1.0f, 128);
+        for (const DepthCase& depth : depths)
+        {
+            SCOPED_TRACE(testing::Message() << "detail " << (int)level << ", " << depth.name);
+            long whole = 0;
+            long sent = 0;
+            for (int i = 0; i < 40; i++)
+            {
+                const BallView view = randomBallView(depth.nearest, depth.farthest);
+                drawBallView(view, drawWholeBall);
+                captureFrame(wholeFrame);
+                whole += ballTrianglesSent;
+                drawBallView(view, drawBall);
+                captureFrame(sentFrame);
+                sent += ballTrianglesSent;
+                ASSERT_EQ(std::memcmp(wholeFrame, sentFrame, FrameBytes), 0)
+                    << "view " << i << " at " << view.x << ", " << view.y << ", " << view.z;
+            }
+            EXPECT_LE(sent, whole * (1.0 - depth.leastShareLeftOut));
+        }
+    }
+    glLoadIdentity();
+}
+
+// Where the reasoning about the eye does not hold, every triangle goes to GL: culling off, front
+// faces culled, or an orthographic projection.
+TEST_F(BallMesh, SendsTheWholeMeshWhereItCannotJudge)
+{
+    detailLevel = DetailLevel::Low;
+    buildBallList();
+    startFrame();
+    glLoadIdentity();
+    glTranslated(0.0, 0.0, -1.0);
+    drawBall();
+    ASSERT_LT(ballTrianglesSent, ballTriangleCount);
+    glDisable(GL_CULL_FACE);
+    drawBall();
+    EXPECT_EQ(ballTrianglesSent, ballTriangleCount);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    drawBall();
+    EXPECT_EQ(ballTrianglesSent, ballTriangleCount);
+    glCullFace(GL_BACK);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -2.0, 2.0);
+    glMatrixMode(GL_MODELVIEW);
+    drawBall();
+    EXPECT_EQ(ballTrianglesSent, ballTriangleCount);
+    glLoadIdentity();
 }
