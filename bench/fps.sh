@@ -5,7 +5,9 @@
 #
 # Usage: bench/fps.sh [BUILD_DIR]          (default: build; needs Xvfb, xdotool, xdpyinfo)
 # Environment: ROUNDS (default 3), RUN_SECONDS (default 10), SETTLE_SECONDS (default 2); KEEP_WORK=1
-# keeps the logs and samples of every run.
+# keeps the logs and samples of every run; BASELINE=DIR, the build directory of another version,
+# measures that version's four programs in the same rounds, each run right before the same run of
+# BUILD_DIR, and shows its figures in a row of its own under each of BUILD_DIR's.
 #
 # What it does:
 # - Each program runs on its own Xvfb whose screen is the size of its display (800x600 window;
@@ -42,6 +44,7 @@ build=${1:-build}
 rounds=${ROUNDS:-3}
 run_seconds=${RUN_SECONDS:-10}
 settle=${SETTLE_SECONDS:-2}
+baseline=${BASELINE:-}
 reference=$build/bench/fps-reference
 shim=$(realpath "$build/bench/swap_timer.so" 2>/dev/null)
 work=$x_work
@@ -52,11 +55,17 @@ for tool in Xvfb xdotool xdpyinfo; do
     command -v $tool >/dev/null || { echo "fps.sh: $tool is missing" >&2; exit 1; }
 done
 for file in "$build/cuesim-window" "$build/cuesim-fs640" "$build/cuesim-fs1024" "$build/cuesim-fs1600" \
-    "$reference" "$shim"; do
+    "$reference" "$shim" ${baseline:+"$baseline/cuesim-window" "$baseline/cuesim-fs640" \
+    "$baseline/cuesim-fs1024" "$baseline/cuesim-fs1600"}; do
     [ -e "$file" ] || { echo "fps.sh: $file is missing; build first" >&2; exit 1; }
 done
 
 [ -n "${KEEP_WORK:-}" ] && echo "fps.sh: run files kept in $work" >&2
+# The versions measured, each as the prefix of its result keys and its build directory; the baseline
+# runs first, so that both meet the machine in the same state as far as it can be arranged.
+versions=()
+[ -n "$baseline" ] && versions+=("before.|$baseline")
+versions+=("|$build")
 program_pid=
 
 # start_server SIZE: starts an Xvfb of that screen and sets server_display to its display number.
@@ -174,11 +183,15 @@ logs_of() {
     awk -v k="$1" '$1 == k { print $2 }' "$work/logs" 2>/dev/null
 }
 
-# run_plain KEY DISPLAY PATTERN COMMAND...: starts, samples for the run time, ends.
+# run_plain KEY DISPLAY PATTERN COMMAND...: starts, samples for the run time, ends. A key ending in
+# "window" is a start of cuesim-window, whose start-up is also listed under PREFIXstart.window.
 run_plain() {
     local key=$1 display=$2 pattern=$3
     shift 3
-    if [ "$key" = window ]; then new_run "$key" start.window; else new_run "$key"; fi
+    case $key in
+        window | *.window) [ "${key#ref.}" = "$key" ] && new_run "$key" "${key%window}start.window" || new_run "$key" ;;
+        *) new_run "$key" ;;
+    esac
     start "$display" "$pattern" "$@"
     sleep "$settle"
     sample "$display" "$window_id" $((run_seconds - settle)) "$samples"
@@ -186,11 +199,11 @@ run_plain() {
     record "$key" "$log" "$samples"
 }
 
-# run_view FKEY: cuesim-window in one view, aiming and then rolling.
+# run_view FKEY PREFIX DIR: cuesim-window of the build in DIR in one view, aiming and then rolling.
 run_view() {
-    local view=$1 display=$window_display
-    new_run "view.$view" start.window
-    start "$display" "$x_title_pattern" "$build/cuesim-window"
+    local view=$1 prefix=$2 dir=$3 display=$window_display
+    new_run "${prefix}view.$view" "${prefix}start.window"
+    start "$display" "$x_title_pattern" "$dir/cuesim-window"
     DISPLAY=:$display xdotool windowfocus --sync "$window_id" key "$view"
     sleep 2.5
     sample "$display" "$window_id" 4 "$samples.aim"
@@ -200,8 +213,8 @@ run_view() {
     sleep 0.5
     sample "$display" "$window_id" 3.5 "$samples.roll"
     finish "$log"
-    record "aim.$view" "$log" "$samples.aim"
-    record "roll.$view" "$log" "$samples.roll"
+    record "${prefix}aim.$view" "$log" "$samples.aim"
+    record "${prefix}roll.$view" "$log" "$samples.roll"
 }
 
 # run_cold KEY DISPLAY PATTERN COMMAND...: one start with the shader cache disabled.
@@ -229,10 +242,12 @@ echo "renderer: $(DISPLAY=:$window_display glxinfo -B 2>/dev/null | awk -F': ' '
 # One unmeasured start of each program fills Mesa's shader cache, so every round starts alike.
 round=0
 log=$work/warmup
-for program in window fs640 fs1024 fs1600; do
-    display_var=${program}_display
-    start "${!display_var}" "$x_title_pattern" "$build/cuesim-$program"
-    finish "$log"
+for version in "${versions[@]}"; do
+    for program in window fs640 fs1024 fs1600; do
+        display_var=${program}_display
+        start "${!display_var}" "$x_title_pattern" "${version#*|}/cuesim-$program"
+        finish "$log"
+    done
 done
 start "$window_display" "^fps-reference" "$reference" 800 600
 finish "$log"
@@ -241,19 +256,27 @@ views=(F1 F2 F3 F4 F5)
 for round in $(seq 1 "$rounds"); do
     echo "round $round of $rounds ..."
     run_plain ref.window "$window_display" "^fps-reference" "$reference" 800 600
-    run_plain window "$window_display" "$x_title_pattern" "$build/cuesim-window"
+    for version in "${versions[@]}"; do
+        run_plain "${version%%|*}window" "$window_display" "$x_title_pattern" "${version#*|}/cuesim-window"
+    done
     for view in "${views[@]}"; do
-        run_view "$view"
+        for version in "${versions[@]}"; do
+            run_view "$view" "${version%%|*}" "${version#*|}"
+        done
     done
     run_plain ref.window "$window_display" "^fps-reference" "$reference" 800 600
     run_plain ref.clear "$window_display" "^fps-reference" "$reference" 800 600 clear
-    run_plain ref.fs640 "$fs640_display" "^fps-reference" "$reference" 640 480 fullscreen
-    run_plain fs640 "$fs640_display" "$x_title_pattern" "$build/cuesim-fs640"
-    run_plain ref.fs1024 "$fs1024_display" "^fps-reference" "$reference" 1024 768 fullscreen
-    run_plain fs1024 "$fs1024_display" "$x_title_pattern" "$build/cuesim-fs1024"
-    run_plain ref.fs1600 "$fs1600_display" "^fps-reference" "$reference" 1600 1200 fullscreen
-    run_plain fs1600 "$fs1600_display" "$x_title_pattern" "$build/cuesim-fs1600"
-    run_cold cold.window "$window_display" "$x_title_pattern" "$build/cuesim-window"
+    for size in 640x480 1024x768 1600x1200; do
+        program=fs${size%x*}
+        display_var=${program}_display
+        run_plain "ref.$program" "${!display_var}" "^fps-reference" "$reference" ${size/x/ } fullscreen
+        for version in "${versions[@]}"; do
+            run_plain "${version%%|*}$program" "${!display_var}" "$x_title_pattern" "${version#*|}/cuesim-$program"
+        done
+    done
+    for version in "${versions[@]}"; do
+        run_cold "${version%%|*}cold.window" "$window_display" "$x_title_pattern" "${version#*|}/cuesim-window"
+    done
     run_cold cold.ref "$window_display" "^fps-reference" "$reference" 800 600
 done
 
@@ -299,14 +322,19 @@ echo "start: launch to first drawn frame (ms, shader cache warm); MiB: peak resi
 echo
 echo "| run                                  |    fps | physics | ceiling | ratio |    cpu | cpu r |  start |    MiB |"
 echo "|--------------------------------------|--------|---------|---------|-------|--------|-------|--------|--------|"
-row window ref.window "cuesim-window (800x600, start view)"
-row fs640 ref.fs640 "cuesim-fs640 (640x480 window)"
-row fs1024 ref.fs1024 "cuesim-fs1024 (1024x768 window)"
-row fs1600 ref.fs1600 "cuesim-fs1600 (1600x1200 window)"
+# program_row KEY REFKEY LABEL: the row of BUILD_DIR's program, and under it the baseline's.
+program_row() {
+    row "$1" "$2" "$3"
+    [ -n "$baseline" ] && row "before.$1" "$2" "  the same, baseline"
+}
+program_row window ref.window "cuesim-window (800x600, start view)"
+program_row fs640 ref.fs640 "cuesim-fs640 (640x480 window)"
+program_row fs1024 ref.fs1024 "cuesim-fs1024 (1024x768 window)"
+program_row fs1600 ref.fs1600 "cuesim-fs1600 (1600x1200 window)"
 names=(top near far orbit auto)
 for i in 0 1 2 3 4; do
-    row "aim.${views[$i]}" ref.window "window ${views[$i]} ${names[$i]}, aiming"
-    row "roll.${views[$i]}" ref.window "window ${views[$i]} ${names[$i]}, rolling"
+    program_row "aim.${views[$i]}" ref.window "window ${views[$i]} ${names[$i]}, aiming"
+    program_row "roll.${views[$i]}" ref.window "window ${views[$i]} ${names[$i]}, rolling"
 done
 row ref.window ref.window "reference 800x600 (ceiling)"
 row ref.fs640 ref.fs640 "reference 640x480 full screen"
@@ -323,7 +351,8 @@ first_frames() {
 
 echo
 echo "Start-up with the shader cache disabled (first start after installation), median ms:"
-echo "  cuesim-window $(first_frames cold.window | median), reference $(first_frames cold.ref | median)"
+echo "  cuesim-window $(first_frames cold.window | median),${baseline:+ baseline $(first_frames before.cold.window | median),}" \
+    "reference $(first_frames cold.ref | median)"
 echo
 # phases LOG: the start-up of one run in consecutive stretches, "name ms" per line.
 phases() {
@@ -363,9 +392,10 @@ breakdown() {
 
 echo
 echo "Where the start-up time goes (ms, medians over all starts, shader cache warm):"
-paste <(breakdown start.window) <(breakdown ref.window | awk '{ print $2 }') <(breakdown ref.clear | awk '{ print $2 }') |
-    awk 'BEGIN { printf "  %-26s %14s %10s %11s\n", "stretch", "cuesim-window", "reference", "clear only" }
-        { printf "  %-26s %14s %10s %11s\n", $1, $2, $3, $4 }'
+paste <(breakdown start.window) <(breakdown ref.window | awk '{ print $2 }') <(breakdown ref.clear | awk '{ print $2 }') \
+    <(if [ -n "$baseline" ]; then breakdown before.start.window | awk '{ print $2 }'; fi) |
+    awk 'BEGIN { printf "  %-26s %14s %10s %11s %9s\n", "stretch", "cuesim-window", "reference", "clear only", "baseline" }
+        { printf "  %-26s %14s %10s %11s %9s\n", $1, $2, $3, $4, $5 }'
 echo "  ($(logs_of start.window | wc -l) starts of cuesim-window, $(logs_of ref.window | wc -l) of the reference," \
     "$(logs_of ref.clear | wc -l) of the clear-only reference)"
 echo "Launch to first frame of every start of cuesim-window (ms): $(first_frames start.window | sort -g | tr '\n' ' ')"
