@@ -1,6 +1,9 @@
 #include "physics/ball_motion.h"
 
+#include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "base/frame_clock.h"
@@ -76,6 +79,22 @@ Turn measureTurn(double dt, const Roll& roll)
     return turn;
 }
 
+// 1 when the last row and column are +0 but for the corner, which is not -0: then the product of a
+// turn, sums of zero products starting from +0 there and 0 + corner in the corner, leaves them as
+// they are.
+[[maybe_unused]] int hasZeroEdge(const double matrix[MatrixSize])
+{
+    constexpr int EdgeZeros[] = {3, 7, 11, 12, 13, 14};
+    for (int i : EdgeZeros)
+    {
+        if (std::bit_cast<uint64_t>(matrix[i]) != 0)
+        {
+            return 0;
+        }
+    }
+    return !(matrix[15] == 0.0 && std::signbit(matrix[15]));
+}
+
 // Two doubles operated on lane by lane, as the compilers' vector extension provides them.
 using RowPair = double __attribute__((vector_size(2 * sizeof(double))));
 
@@ -87,10 +106,16 @@ using RowPair = double __attribute__((vector_size(2 * sizeof(double))));
 // a zero to a nonzero sum changes nothing; and a sum that starts from +0 can never become -0 (an exact
 // cancellation rounds to +0), so adding a zero of either sign to a zero sum leaves +0. For the same reason
 // the sign of a zero element, such as x * z * t - y * s when y * s is zero, never shows. What stays keeps its
-// order: each sum still starts from +0 and runs over k = 0..2 as in multiplyMatrices, and the last
-// row, whose only nonzero factor is the 1 of the rotation, becomes 0 + orientation element.
+// order: each sum still starts from +0 and runs over k = 0..2 as in multiplyMatrices.
+//
+// The last row and column are left as they are, which needs them +0 but for the corner, not -0.
+// Every orientation the game holds is so: setIdentity and clearTable give the identity's, the
+// rack's products of such matrices keep them (each sum there is +0 plus zeros, or 0 + 1), and so
+// does this turn. (A ball placed on a table that was reset but neither racked nor cleared has the
+// zero matrix, which meets the condition as well and stays zero, as it always did.)
 void turnBall(double orientation[MatrixSize], const Turn& turn)
 {
+    assert(hasZeroEdge(orientation));
     // The identity, which a zero axis leaves in place; otherwise the axis-angle matrix, in which the
     // elements of rows 0..2 in columns 0..2 are r[4 * column + row] of buildRotation.
     double r0 = 1.0, r1 = 0.0, r2 = 0.0;
@@ -124,18 +149,16 @@ void turnBall(double orientation[MatrixSize], const Turn& turn)
     const RowPair top0 = {r0, r1};
     const RowPair top1 = {r4, r5};
     const RowPair top2 = {r8, r9};
-    for (int column = 0; column < 4; column++)
+    for (int column = 0; column < 3; column++)
     {
         double* target = orientation + 4 * column;
         double s0 = target[0];
         double s1 = target[1];
         double s2 = target[2];
-        double s3 = target[3];
         RowPair top = RowPair{0.0, 0.0} + top0 * s0 + top1 * s1 + top2 * s2;
         target[0] = top[0];
         target[1] = top[1];
         target[2] = 0.0 + r2 * s0 + r6 * s1 + r10 * s2;
-        target[3] = 0.0 + s3;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "match/shot.h"
@@ -65,8 +67,8 @@ TEST(MatchState, RackPutsTheEightOnTheFootSpotAndFillsEverySlotOnce)
     }
 }
 
-// Each orientation is the running product of the rotations drawn so far: a proper rotation, different
-// from ball to ball, and the same for the same seed.
+// Each orientation is the running product of the rotations drawn so far: a proper rotation with the
+// identity's last row and column, different from ball to ball, and the same for the same seed.
 TEST(MatchState, RackOrientationsAreReproducibleRotations)
 {
     resetGame();
@@ -87,6 +89,11 @@ TEST(MatchState, RackOrientationsAreReproducibleRotations)
         double det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
                      m[8] * (m[1] * m[6] - m[5] * m[2]);
         EXPECT_NEAR(det, 1.0, 1e-14) << i;
+        // The last row and column are the identity's to the bit, which the rolling turn relies on.
+        for (int k : {3, 7, 11, 12, 13, 14})
+        {
+            EXPECT_EQ(std::bit_cast<uint64_t>(m[k]), 0u) << i << " " << k;
+        }
         EXPECT_EQ(m[15], 1.0);
         for (int k = 0; k < 16; k++)
         {

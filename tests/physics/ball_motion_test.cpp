@@ -262,10 +262,25 @@ double drawMatrixEntry()
     return pick < 6 ? specials[pick] : 2.0 * randomUnit() - 1.0;
 }
 
+// Such entries in the rotation part, and the last row and column as every orientation has them: +0
+// with a 1 in the corner, or +0 in the corner too (a ball placed on a table never racked or cleared).
+void drawOrientation(double orientation[MatrixSize])
+{
+    for (int column = 0; column < 4; column++)
+    {
+        for (int row = 0; row < 4; row++)
+        {
+            orientation[4 * column + row] = column < 3 && row < 3 ? drawMatrixEntry() : 0.0;
+        }
+    }
+    orientation[15] = drawRandom() % 4 == 0 ? 0.0 : 1.0;
+}
+
 } // namespace
 
 // The rolling turn is formed for an axis in the cloth plane without a general matrix; it must give
-// the bits that buildRotation and multiplyMatrices give, for any orientation, for axes with signed
+// the bits that buildRotation and multiplyMatrices give, for any rotation part of the orientation
+// (its last row and column are +0 but for the corner in every orientation), for axes with signed
 // zero components, for speeds whose squares underflow (no axis) and for steps of any length.
 TEST(BallMotion, TurnEqualsTheGeneralRotationToTheBit)
 {
@@ -280,10 +295,7 @@ TEST(BallMotion, TurnEqualsTheGeneralRotationToTheBit)
         double vx = trial % 16 < 8 ? chosen[0] : 6.0 * randomUnit() - 3.0;
         double vy = trial % 16 < 8 ? chosen[1] : 6.0 * randomUnit() - 3.0;
         placeBall(5, 0.1, -0.2, vx, vy);
-        for (double& entry : balls[5].orientation)
-        {
-            entry = drawMatrixEntry();
-        }
+        drawOrientation(balls[5].orientation);
         double speed = std::sqrt(vx * vx + vy * vy);
         double theta = stepLength * speed / BallRadius;
         double rotation[MatrixSize];
@@ -334,10 +346,7 @@ TEST(BallMotion, MovingAllBallsEqualsMovingEachInOrder)
             ball.falling = drawRandom() % 6 == 0;
             ball.fallProgress = ball.falling ? randomUnit() : 0.0;
             ball.fallSpeed = ball.falling ? 15.0 * randomUnit() : 0.0;
-            for (double& entry : ball.orientation)
-            {
-                entry = drawMatrixEntry();
-            }
+            drawOrientation(ball.orientation);
         }
         balls[drawRandom() % BallCount].vx = balls[drawRandom() % BallCount].vy = 0.0;
         movingMask = drawRandom() & 0xffff;
