@@ -12,6 +12,7 @@
 #include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
+#include "physics/rotation.h"
 #include "physics/world.h"
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
@@ -175,23 +176,12 @@ void drawPocketMarker()
 // row is scaled to a unit normal, so that the value is a distance in metres.
 void findViewFaces(double faces[ViewFaceCount][4])
 {
-    double modelView[16] = {};
-    double projection[16] = {};
+    double modelView[MatrixSize] = {};
+    double projection[MatrixSize] = {};
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    double clip[16] = {};
-    for (int column = 0; column < 4; column++)
-    {
-        for (int row = 0; row < 4; row++)
-        {
-            double sum = 0.0;
-            for (int k = 0; k < 4; k++)
-            {
-                sum += projection[4 * k + row] * modelView[4 * column + k];
-            }
-            clip[4 * column + row] = sum;
-        }
-    }
+    double clip[MatrixSize] = {};
+    multiplyMatrices(clip, projection, modelView);
     // Inside means -w <= x, y, z <= w: w + x, w - x, w + y, ... each at least 0.
     for (int face = 0; face < ViewFaceCount; face++)
     {

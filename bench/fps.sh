@@ -189,7 +189,8 @@ run_plain() {
     local key=$1 display=$2 pattern=$3
     shift 3
     case $key in
-        window | *.window) [ "${key#ref.}" = "$key" ] && new_run "$key" "${key%window}start.window" || new_run "$key" ;;
+        ref.*) new_run "$key" ;;
+        window | *.window) new_run "$key" "${key%window}start.window" ;;
         *) new_run "$key" ;;
     esac
     start "$display" "$pattern" "$@"
