@@ -4,77 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/build_config.h"
-
-double clockNow;
-double clockPrev;
-double frameDelta;
-double stepLength;
-int stepCount;
-int frameCount;
-double titleTime;
-int windowWidth;
-int windowHeight;
-int lastClockReading;
-long long clockMilliseconds;
 
 // The platform counts milliseconds in an int that wraps after 2^31 ms (24.8 days) to -2^31, so its
 // readings repeat every 2^32 ms. The step from the last reading taken modulo 2^32 is the true time
 // that passed, as long as two readings come less than 49.7 days apart; added up, the steps give a
 // clock that never jumps back. Before the first wrap it equals the reading exactly.
-double readClockSeconds(int milliseconds)
+double readClockSeconds(Clock& clock, int milliseconds)
 {
-    unsigned step = (unsigned)milliseconds - (unsigned)lastClockReading;
-    lastClockReading = milliseconds;
-    clockMilliseconds += step;
-    return clockMilliseconds * 0.001;
-}
-
-// The clock before the first frame: at zero, the default step length and the window's size, which the
-// first reshape replaces.
-void resetFrameClock()
-{
-    clockNow = 0.0;
-    clockPrev = 0.0;
-    frameDelta = 0.0;
-    stepLength = DefaultStepLength;
-    stepCount = 0;
-    frameCount = 0;
-    titleTime = 0.0;
-    windowWidth = WindowWidth;
-    windowHeight = WindowHeight;
-    lastClockReading = 0;
-    clockMilliseconds = 0;
-}
-
-void saveClock(ClockState& state)
-{
-    state.clockNow = clockNow;
-    state.clockPrev = clockPrev;
-    state.frameDelta = frameDelta;
-    state.stepLength = stepLength;
-    state.titleTime = titleTime;
-    state.stepCount = stepCount;
-    state.frameCount = frameCount;
-    state.windowWidth = windowWidth;
-    state.windowHeight = windowHeight;
-    state.lastClockReading = lastClockReading;
-    state.clockMilliseconds = clockMilliseconds;
-}
-
-void restoreClock(const ClockState& state)
-{
-    clockNow = state.clockNow;
-    clockPrev = state.clockPrev;
-    frameDelta = state.frameDelta;
-    stepLength = state.stepLength;
-    titleTime = state.titleTime;
-    stepCount = state.stepCount;
-    frameCount = state.frameCount;
-    windowWidth = state.windowWidth;
-    windowHeight = state.windowHeight;
-    lastClockReading = state.lastClockReading;
-    clockMilliseconds = state.clockMilliseconds;
+    unsigned step = (unsigned)milliseconds - (unsigned)clock.lastClockReading;
+    clock.lastClockReading = milliseconds;
+    clock.clockMilliseconds += step;
+    return clock.clockMilliseconds * 0.001;
 }
 
 // A delta below zero (the millisecond counter wrapping) or not a number counts as 0; one beyond the
@@ -106,40 +46,40 @@ int countPhysicsSteps(double delta)
 
 // A reading that is not a finite number would stay in clockPrev, make every later delta not a number
 // and turn the circling camera by it; it is ignored, and its frame has a delta of 0.
-void advanceClock(double now)
+void advanceClock(Clock& clock, double now)
 {
     if (!std::isfinite(now))
     {
-        frameDelta = 0.0;
+        clock.frameDelta = 0.0;
         return;
     }
-    clockNow = now;
-    frameDelta = clockNow - clockPrev;
-    clockPrev = clockNow;
+    clock.clockNow = now;
+    clock.frameDelta = clock.clockNow - clock.clockPrev;
+    clock.clockPrev = clock.clockNow;
 }
 
-void startFrameStatistics(double now)
+void startFrameStatistics(Clock& clock, double now)
 {
-    clockPrev = now;
-    titleTime = now;
-    stepCount = 0;
-    frameCount = 0;
+    clock.clockPrev = now;
+    clock.titleTime = now;
+    clock.stepCount = 0;
+    clock.frameCount = 0;
 }
 
 // Counts the frame just drawn; twice a second writes the rates since the last update into the buffer
 // and returns 1, else returns 0.
-int formatTitleIfDue(char* buffer, int size)
+int formatTitleIfDue(Clock& clock, char* buffer, int size)
 {
-    frameCount++;
-    if (!(clockNow > titleTime + TitleInterval))
+    clock.frameCount++;
+    if (!(clock.clockNow > clock.titleTime + TitleInterval))
     {
         return 0;
     }
-    double elapsed = clockNow - titleTime;
-    snprintf(buffer, size, "%s @ %.1f fps (Physics @ %.1f fps)", GameTitle, frameCount / elapsed,
-             stepCount / elapsed);
-    stepCount = 0;
-    frameCount = 0;
-    titleTime = clockNow;
+    double elapsed = clock.clockNow - clock.titleTime;
+    snprintf(buffer, size, "%s @ %.1f fps (Physics @ %.1f fps)", GameTitle, clock.frameCount / elapsed,
+             clock.stepCount / elapsed);
+    clock.stepCount = 0;
+    clock.frameCount = 0;
+    clock.titleTime = clock.clockNow;
     return 1;
 }

@@ -4,6 +4,8 @@
 // the frame rate.
 #pragma once
 
+#include "base/build_config.h"
+
 constexpr double MaxStepLength = 0.005; // seconds; every physics step is shorter than this
 constexpr double TitleInterval = 0.5;   // seconds between two title updates
 // A frame that arrives after a longer stall (a suspended machine) simulates only this much, so the
@@ -14,34 +16,37 @@ constexpr int TitleBufferSize = 256;
 constexpr double DefaultStepLength = 0.004; // seconds
 constexpr const char* GameTitle = "Vorl's Rorerid";
 
-// The clock, the step length and the statistics as one value, so several tables can take turns in
-// the one game: a table's simulated time goes with it.
-struct ClockState
+// The clock, the step length and the frame statistics of one game; a table's simulated time goes
+// with it. A fresh value is the clock before the first frame: at zero, the default step length and
+// the window's size, which the first reshape replaces.
+struct Clock
 {
-    double clockNow, clockPrev, frameDelta, stepLength, titleTime;
-    int stepCount, frameCount, windowWidth, windowHeight;
-    int lastClockReading;
-    long long clockMilliseconds;
+    double clockNow = 0.0;              // seconds since the platform clock started; 0 while initialising
+    double clockPrev = 0.0;             // clockNow of the previous frame
+    double frameDelta = 0.0;            // clockNow - clockPrev of the current frame
+    double stepLength = DefaultStepLength; // seconds, length of each physics step of the current frame
+    double titleTime = 0.0;             // clockNow at the last title update
+    long long clockMilliseconds = 0;    // milliseconds since the platform clock started, never wrapping
+    int stepCount = 0;                  // physics steps since the last title update
+    int frameCount = 0;                 // frames drawn since the last title update
+    int windowWidth = WindowWidth;      // pixels, as last reshaped
+    int windowHeight = WindowHeight;    // pixels, as last reshaped, at least 1
+    int lastClockReading = 0;           // the platform's last millisecond reading, wrapping at 2^31
 };
 
-extern double clockNow;   // seconds since GLUT initialisation, read once per frame; 0 while initialising
-extern double clockPrev;  // clockNow of the previous frame
-extern double frameDelta; // clockNow - clockPrev of the current frame
-extern double stepLength; // seconds, length of each physics step of the current frame
-extern int stepCount;     // physics steps since the last title update
-extern int frameCount;    // frames drawn since the last title update
-extern double titleTime;  // clockNow at the last title update
-extern int windowWidth;   // pixels, as last reshaped
-extern int windowHeight;  // pixels, as last reshaped, at least 1
-extern int lastClockReading;         // the platform's last millisecond reading, wrapping at 2^31
-extern long long clockMilliseconds;  // milliseconds since GLUT initialisation, never wrapping
+// Every member of the record, once, in its order: what comparisons, hashes and saved copies of a game
+// walk. A member that is a record itself is visited whole; the walker goes into it.
+template <class Visit>
+constexpr void visitFields(Clock& clock, Visit&& visit)
+{
+    visit(clock.clockNow), visit(clock.clockPrev), visit(clock.frameDelta), visit(clock.stepLength);
+    visit(clock.titleTime), visit(clock.clockMilliseconds), visit(clock.stepCount), visit(clock.frameCount);
+    visit(clock.windowWidth), visit(clock.windowHeight), visit(clock.lastClockReading);
+}
 
-void resetFrameClock();
-void saveClock(ClockState& state);
-void restoreClock(const ClockState& state);
-double readClockSeconds(int milliseconds);
+double readClockSeconds(Clock& clock, int milliseconds);
 double usableFrameDelta(double delta);
 int countPhysicsSteps(double delta);
-void advanceClock(double now);
-void startFrameStatistics(double now);
-int formatTitleIfDue(char* buffer, int size);
+void advanceClock(Clock& clock, double now);
+void startFrameStatistics(Clock& clock, double now);
+int formatTitleIfDue(Clock& clock, char* buffer, int size);

@@ -1,21 +1,12 @@
 #include "controls/camera.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
-#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/world.h"
-
-int viewMode;
-double viewDistance[ChaseViewCount];
-double viewPitch[ChaseViewCount];
-CameraPose cameraTarget;
-CameraPose cameraCurrent;
-CameraPose cameraDrawn;
 
 namespace
 {
@@ -60,13 +51,13 @@ double chaseScale(double h, double directionLength)
 }
 
 // The fastest object ball on the table, ties to the lower number; 0 when none moves.
-int fastestObjectBall()
+int fastestObjectBall(const World& world)
 {
     int chosen = 0;
     double best = 0.0;
     for (int i = 1; i < BallCount; i++)
     {
-        const Ball& ball = balls[i];
+        const Ball& ball = world.balls[i];
         double speedSquared = square(ball.vx) + square(ball.vy);
         if (ball.onTable && speedSquared > best)
         {
@@ -80,20 +71,20 @@ int fastestObjectBall()
 // Behind the cue ball at distance viewDistance and elevation viewPitch of the slot: behind the cue
 // stick while no shot runs, trailing the cue ball while it rolls, and once it stops, on the line
 // from the fastest object ball through the cue ball.
-void aimChaseView(int slot)
+void aimChaseView(Camera& camera, const World& world, const Match& match, const Shot& shot, int slot)
 {
-    const Ball& cue = balls[0];
-    double h = std::cos(viewPitch[slot]) * viewDistance[slot];
-    double u = std::sin(viewPitch[slot]) * viewDistance[slot];
+    const Ball& cue = world.balls[0];
+    double h = std::cos(camera.viewPitch[slot]) * camera.viewDistance[slot];
+    double u = std::sin(camera.viewPitch[slot]) * camera.viewDistance[slot];
     double eyeX = cue.x;
     double eyeY = cue.y;
-    if (gamePhase != PhaseRolling)
+    if (match.gamePhase != PhaseRolling)
     {
-        double a = std::numbers::pi * aimAngle / 180.0;
+        double a = std::numbers::pi * shot.aimAngle / 180.0;
         eyeX = cue.x + h * std::cos(a);
         eyeY = cue.y + h * std::sin(a);
     }
-    else if (movingMask & cue.mask)
+    else if (world.movingMask & cue.mask)
     {
         double q = chaseScale(h, std::sqrt(square(cue.vx) + square(cue.vy)));
         eyeX = cue.x - q * cue.vx;
@@ -101,74 +92,23 @@ void aimChaseView(int slot)
     }
     else
     {
-        const Ball& watched = balls[fastestObjectBall()];
+        const Ball& watched = world.balls[fastestObjectBall(world)];
         double dx = watched.x - cue.x;
         double dy = watched.y - cue.y;
         double q = chaseScale(h, std::sqrt(square(dx) + square(dy)));
         eyeX = cue.x - q * dx;
         eyeY = cue.y - q * dy;
     }
-    cameraTarget = {eyeX, eyeY, -u, cue.x, cue.y, 0.0, 0.0, 0.0, -1.0};
+    camera.cameraTarget = {eyeX, eyeY, -u, cue.x, cue.y, 0.0, 0.0, 0.0, -1.0};
 }
 
 } // namespace
 
-// The start-up view with every pose zero, as before the first step computes one.
-void resetCamera()
+int effectiveView(const Camera& camera, int gamePhase)
 {
-    viewMode = StartView;
-    for (int view = 0; view < ChaseViewCount; view++)
+    if (camera.viewMode != ViewAuto)
     {
-        viewDistance[view] = StartViewDistance[view];
-        viewPitch[view] = StartViewPitch[view];
-    }
-    cameraTarget = CameraPose{};
-    cameraCurrent = CameraPose{};
-    cameraDrawn = CameraPose{};
-}
-
-void saveCamera(CameraState& state)
-{
-    state.viewMode = viewMode;
-    for (int view = 0; view < ChaseViewCount; view++)
-    {
-        state.viewDistance[view] = viewDistance[view];
-        state.viewPitch[view] = viewPitch[view];
-    }
-    state.cameraTarget = cameraTarget;
-    state.cameraCurrent = cameraCurrent;
-    state.cameraDrawn = cameraDrawn;
-}
-
-void restoreCamera(const CameraState& state)
-{
-    viewMode = state.viewMode;
-    for (int view = 0; view < ChaseViewCount; view++)
-    {
-        viewDistance[view] = state.viewDistance[view];
-        viewPitch[view] = state.viewPitch[view];
-    }
-    cameraTarget = state.cameraTarget;
-    cameraCurrent = state.cameraCurrent;
-    cameraDrawn = state.cameraDrawn;
-}
-
-void initCamera()
-{
-    printf(" View");
-    resetCamera();
-    computeCameraTarget();
-    // The first frame starts exactly at the top view, without a glide.
-    cameraCurrent = cameraTarget;
-    cameraDrawn = cameraCurrent;
-    updateDrawnPose();
-}
-
-int effectiveView()
-{
-    if (viewMode != ViewAuto)
-    {
-        return viewMode;
+        return camera.viewMode;
     }
     switch (gamePhase)
     {
@@ -181,29 +121,29 @@ int effectiveView()
     }
 }
 
-void computeCameraTarget()
+void computeCameraTarget(Camera& camera, const World& world, const Match& match, const Shot& shot, double now)
 {
-    int view = effectiveView();
+    int view = effectiveView(camera, match.gamePhase);
     if (view == ViewTop)
     {
-        cameraTarget = {0.0, 0.0, -TopEyeHeight, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+        camera.cameraTarget = TopPose;
     }
     else if (view == ViewOrbit)
     {
-        double angle = OrbitRate * clockNow;
+        double angle = OrbitRate * now;
         double eyeX = OrbitRadius * std::sin(angle);
         double eyeY = OrbitRadius * std::cos(angle);
-        cameraTarget = {eyeX, eyeY, OrbitEyeZ, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0};
+        camera.cameraTarget = {eyeX, eyeY, OrbitEyeZ, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0};
     }
     else
     {
-        aimChaseView(view);
+        aimChaseView(camera, world, match, shot, view);
     }
 }
 
 // Once per physics step the pose closes the share w of its distance to the target, so after T
 // seconds about 1 - e^(-3T) of it is gone whatever the frame rate.
-void smoothCamera()
+void smoothCamera(Camera& camera, double stepLength)
 {
     double w = CameraRate * stepLength;
     if (w > 1.0)
@@ -212,9 +152,9 @@ void smoothCamera()
     }
     for (double CameraPose::*value : PoseValues)
     {
-        cameraCurrent.*value = cameraCurrent.*value * (1.0 - w) + cameraTarget.*value * w;
+        camera.cameraCurrent.*value = camera.cameraCurrent.*value * (1.0 - w) + camera.cameraTarget.*value * w;
     }
-    updateDrawnPose();
+    updateDrawnPose(camera, stepLength);
 }
 
 // A look-at turns the part of up across the line of sight into the screen's up. When up comes close
@@ -225,9 +165,9 @@ void smoothCamera()
 // turned towards the pose's own up by at most MaxRollRate per second, and left as it is while the
 // pose's up tells no direction. Slower turns, as in aiming, chasing and orbiting, get exactly the
 // pose's own up.
-void updateDrawnPose()
+void updateDrawnPose(Camera& camera, double stepLength)
 {
-    const CameraPose& c = cameraCurrent;
+    const CameraPose& c = camera.cameraCurrent;
     Vector sight = {c.centreX - c.eyeX, c.centreY - c.eyeY, c.centreZ - c.eyeZ};
     double sightLength = length(sight);
     if (!(sightLength >= MinSightLength))
@@ -235,7 +175,7 @@ void updateDrawnPose()
         return;
     }
     Vector f = scaled(sight, 1.0 / sightLength);
-    Vector kept = across({cameraDrawn.upX, cameraDrawn.upY, cameraDrawn.upZ}, f);
+    Vector kept = across({camera.cameraDrawn.upX, camera.cameraDrawn.upY, camera.cameraDrawn.upZ}, f);
     double keptLength = length(kept);
     Vector poseUp = {c.upX, c.upY, c.upZ};
     Vector nominal = across(poseUp, f);
@@ -268,5 +208,5 @@ void updateDrawnPose()
     {
         up = anyAcross(f);
     }
-    cameraDrawn = {c.eyeX, c.eyeY, c.eyeZ, c.centreX, c.centreY, c.centreZ, up.x, up.y, up.z};
+    camera.cameraDrawn = {c.eyeX, c.eyeY, c.eyeZ, c.centreX, c.centreY, c.centreZ, up.x, up.y, up.z};
 }

@@ -5,6 +5,10 @@
 
 #include <numbers>
 
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
+
 enum ViewMode
 {
     ViewNear = 0,  // chase view behind the cue ball, parameter slot 0
@@ -50,27 +54,37 @@ constexpr ViewMode StartView = ViewTop;
 constexpr double StartViewDistance[ChaseViewCount] = {0.45, 1.0}; // metres: near, far
 constexpr double StartViewPitch[ChaseViewCount] = {0.45, 0.45};   // radians: near, far
 
-// The view and the camera as one value, so several tables can take turns in the one game.
-struct CameraState
+// The top view's pose: straight down on the table centre with +y up the screen.
+constexpr CameraPose TopPose = {0.0, 0.0, -TopEyeHeight, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+
+// The selected view, the chase views' parameters and the three poses. A fresh value stands exactly at
+// the start-up view, the top view, without a glide.
+struct Camera
 {
-    int viewMode;
-    double viewDistance[ChaseViewCount];
-    double viewPitch[ChaseViewCount];
-    CameraPose cameraTarget, cameraCurrent, cameraDrawn;
+    int viewMode = StartView; // a ViewMode
+    double viewDistance[ChaseViewCount] = {StartViewDistance[0], StartViewDistance[1]}; // metres from the cue ball
+    double viewPitch[ChaseViewCount] = {StartViewPitch[0], StartViewPitch[1]}; // radians above the ball centres
+    CameraPose cameraTarget = TopPose;  // where the view wants the camera
+    CameraPose cameraCurrent = TopPose; // the pose that glides towards the target
+    CameraPose cameraDrawn = TopPose;   // cameraCurrent with a unit up square to its sight line
 };
 
-extern int viewMode;                        // a ViewMode
-extern double viewDistance[ChaseViewCount]; // metres from the cue ball, per chase view (near, far)
-extern double viewPitch[ChaseViewCount];    // radians above the plane of the ball centres, per chase view
-extern CameraPose cameraTarget;             // where the view wants the camera
-extern CameraPose cameraCurrent;            // the pose that glides towards the target
-extern CameraPose cameraDrawn;              // cameraCurrent with a unit up square to its sight line
+template <class Visit>
+constexpr void visitFields(CameraPose& pose, Visit&& visit)
+{
+    visit(pose.eyeX), visit(pose.eyeY), visit(pose.eyeZ), visit(pose.centreX), visit(pose.centreY);
+    visit(pose.centreZ), visit(pose.upX), visit(pose.upY), visit(pose.upZ);
+}
 
-void resetCamera();
-void saveCamera(CameraState& state);
-void restoreCamera(const CameraState& state);
-void initCamera();
-int effectiveView();
-void computeCameraTarget();
-void smoothCamera();
-void updateDrawnPose();
+template <class Visit>
+constexpr void visitFields(Camera& camera, Visit&& visit)
+{
+    visit(camera.viewMode), visit(camera.viewDistance), visit(camera.viewPitch);
+    visit(camera.cameraTarget), visit(camera.cameraCurrent), visit(camera.cameraDrawn);
+}
+static_assert(StartView == ViewTop, "a fresh camera stands at the top view");
+
+int effectiveView(const Camera& camera, int gamePhase);
+void computeCameraTarget(Camera& camera, const World& world, const Match& match, const Shot& shot, double now);
+void smoothCamera(Camera& camera, double stepLength);
+void updateDrawnPose(Camera& camera, double stepLength);

@@ -2,37 +2,10 @@
 
 #include <cassert>
 
-#include "base/frame_clock.h"
 #include "controls/camera.h"
-#include "controls/panels.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/world.h"
-
-int heldKeys;
-int showAimHelp;
-int showVelocities;
-
-void resetHeldKeys()
-{
-    heldKeys = 0;
-    showAimHelp = 0;
-    showVelocities = 0;
-}
-
-void saveKeys(KeysState& state)
-{
-    state.heldKeys = heldKeys;
-    state.showAimHelp = showAimHelp;
-    state.showVelocities = showVelocities;
-}
-
-void restoreKeys(const KeysState& state)
-{
-    heldKeys = state.heldKeys;
-    showAimHelp = state.showAimHelp;
-    showVelocities = state.showVelocities;
-}
 
 namespace
 {
@@ -61,30 +34,30 @@ constexpr SpecialAction SpecialActions[] = {
 };
 static_assert(sizeof(SpecialActions) / sizeof(SpecialActions[0]) == SpecialCount);
 
-double heldKeyFactor()
+double heldKeyFactor(int heldKeys)
 {
     return (heldKeys & HeldShift) ? FineFactor : 1.0;
 }
 
-void turnAndCharge(double f, double dt)
+void turnAndCharge(int heldKeys, Shot& shot, double f, double dt)
 {
     if (heldKeys & HeldLeft)
     {
-        aimAngle -= AimRate * f * dt;
+        shot.aimAngle -= AimRate * f * dt;
     }
     if (heldKeys & HeldRight)
     {
-        aimAngle += AimRate * f * dt;
+        shot.aimAngle += AimRate * f * dt;
     }
     if (heldKeys & (HeldDown | HeldSpace))
     {
-        shotPower += PowerRate * f * dt;
+        shot.shotPower += PowerRate * f * dt;
     }
 }
 
 // The arrows move the cue ball in hand in the screen's directions of the selected view: the chase
 // views look along -x while placing (the aim is reset to 0 on re-spotting), so up is -x there.
-void moveCueBallInHand(double f, double dt)
+void moveCueBallInHand(int heldKeys, int viewMode, World& world, double f, double dt)
 {
     double dx = 0.0;
     double dy = 0.0;
@@ -104,7 +77,7 @@ void moveCueBallInHand(double f, double dt)
     {
         dy = -PlacementRate * f * dt;
     }
-    Ball& cue = balls[0];
+    Ball& cue = world.balls[0];
     if (viewMode == ViewNear || viewMode == ViewFar)
     {
         cue.x -= dy;
@@ -133,163 +106,74 @@ void changeWithin(double& value, double change, double low, double high)
 
 } // namespace
 
-// Returns 1 when the key asks the program to quit; the shell then exits. Letters act in lower case
-// only, so Caps Lock or Shift turns them off.
-int pressKey(unsigned char key)
-{
-    switch (key)
-    {
-    case KeyEscape:
-    case 'q':
-        return 1;
-    case KeyEnter:
-        confirmPlacement();
-        break;
-    case ' ':
-        heldKeys |= HeldSpace;
-        break;
-    case '+':
-        heldKeys |= HeldPlus;
-        break;
-    case '-':
-        heldKeys |= HeldMinus;
-        break;
-    case 'd':
-        showAimHelp = !showAimHelp;
-        break;
-    case 'v':
-        showVelocities = !showVelocities;
-        break;
-    case 'h':
-        togglePanel(helpPanel);
-        if (rulesPanel.open)
-        {
-            togglePanel(rulesPanel);
-        }
-        break;
-    case 'r':
-        togglePanel(rulesPanel);
-        if (helpPanel.open)
-        {
-            togglePanel(helpPanel);
-        }
-        break;
-    case 'n':
-        newGame();
-        break;
-    default:
-        // The open flag, not the slide offset: a menu that is still sliding in already takes digits.
-        if (key >= '1' && key <= '9' && rulesPanel.open)
-        {
-            ruleFlags ^= 1 << (key - '1');
-        }
-        break;
-    }
-    return 0;
-}
-
-// A release reports the character the key gives with the modifiers of that moment, so a plus or
-// minus key let go after Shift changed comes back as its other character ('=' or '*' beside '+' on
-// common layouts, '_' beside '-'); those releases clear the bit too, or the zoom would run on.
-void releaseKey(unsigned char key)
-{
-    switch (key)
-    {
-    case ' ':
-        heldKeys &= ~HeldSpace;
-        if (gamePhase == PhaseAiming)
-        {
-            shoot();
-        }
-        break;
-    case '+':
-    case '=':
-    case '*':
-        heldKeys &= ~HeldPlus;
-        break;
-    case '-':
-    case '_':
-        heldKeys &= ~HeldMinus;
-        break;
-    default:
-        break;
-    }
-}
-
-void pressSpecial(SpecialKey key)
+int heldBitOf(SpecialKey key)
 {
     assert(key >= 0 && key < SpecialCount);
-    const SpecialAction& action = SpecialActions[key];
-    heldKeys |= action.heldBit;
-    if (action.view != NoView)
-    {
-        viewMode = action.view;
-    }
+    return SpecialActions[key].heldBit;
 }
 
-void releaseSpecial(SpecialKey key)
+// The view the key selects, or -1 for a key that selects none.
+int viewOf(SpecialKey key)
 {
     assert(key >= 0 && key < SpecialCount);
-    heldKeys &= ~SpecialActions[key].heldBit;
-    if (key == SpecialDown && gamePhase == PhaseAiming)
-    {
-        shoot();
-    }
+    return SpecialActions[key].view;
 }
 
-void setShiftHeld(int held)
+void setShiftHeld(Keys& keys, int held)
 {
     if (held)
     {
-        heldKeys |= HeldShift;
+        keys.heldKeys |= HeldShift;
     }
     else
     {
-        heldKeys &= ~HeldShift;
+        keys.heldKeys &= ~HeldShift;
     }
 }
 
 // Rates per second of simulated time, so the game turns and charges at the same speed at any frame
 // rate; Shift slows every one of them tenfold for fine work.
-void applyHeldKeys()
+void applyHeldKeys(const Keys& keys, const Camera& camera, const Match& match, World& world, Shot& shot,
+                   double stepLength)
 {
-    double f = heldKeyFactor();
+    double f = heldKeyFactor(keys.heldKeys);
     double dt = stepLength;
-    if (gamePhase == PhaseAiming)
+    if (match.gamePhase == PhaseAiming)
     {
-        turnAndCharge(f, dt);
+        turnAndCharge(keys.heldKeys, shot, f, dt);
     }
-    else if (gamePhase == PhasePlacing)
+    else if (match.gamePhase == PhasePlacing)
     {
-        moveCueBallInHand(f, dt);
+        moveCueBallInHand(keys.heldKeys, camera.viewMode, world, f, dt);
     }
 }
 
 // Only the chase views have parameters; in the other views the keys change nothing. Shift slows
 // both rates tenfold.
-void applyViewKeys()
+void applyViewKeys(const Keys& keys, Camera& camera, int gamePhase, double stepLength)
 {
-    int slot = effectiveView();
+    int slot = effectiveView(camera, gamePhase);
     if (slot >= ChaseViewCount)
     {
         return;
     }
-    double f = (heldKeys & HeldShift) ? FineFactor : 1.0;
+    int heldKeys = keys.heldKeys;
+    double f = heldKeyFactor(heldKeys);
     double dt = stepLength;
     if (heldKeys & HeldPageUp)
     {
-        changeWithin(viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+        changeWithin(camera.viewPitch[slot], PitchRate * f * dt, MinViewPitch, MaxViewPitch);
     }
     if (heldKeys & HeldPageDown)
     {
-        changeWithin(viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
+        changeWithin(camera.viewPitch[slot], -PitchRate * f * dt, MinViewPitch, MaxViewPitch);
     }
     if (heldKeys & HeldPlus)
     {
-        changeWithin(viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
+        changeWithin(camera.viewDistance[slot], -DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
     }
     if (heldKeys & HeldMinus)
     {
-        changeWithin(viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
+        changeWithin(camera.viewDistance[slot], DistanceRate * f * dt, MinViewDistance, MaxViewDistance);
     }
 }

@@ -1,8 +1,13 @@
-// The keyboard as the game sees it: the key map that turns presses and releases into actions and
-// held-key bits, the two cheat switches, the Shift state, and the per-step effects of held keys on
-// the aim, the power, the cue ball in hand and the chase view. Platform key codes are translated by
-// the shell, so all of it runs without a window.
+// The keyboard as the game sees it: the held-key bits, the two cheat switches, the Shift state, the
+// special keys' map, and the per-step effects of held keys on the aim, the power, the cue ball in hand
+// and the chase view. Platform key codes are translated by the shell, so all of it runs without a
+// window; what a press does to the whole game is the game's input module's.
 #pragma once
+
+#include "controls/camera.h"
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
 
 constexpr int HeldLeft = 0x1;
 constexpr int HeldRight = 0x2;
@@ -42,23 +47,23 @@ enum SpecialKey
     SpecialCount,
 };
 
-// The held keys and cheat switches as one value, so several tables can take turns in the one game.
-struct KeysState
+// The held keys and the cheat switches; a fresh value holds no key and shows no cheat.
+struct Keys
 {
-    int heldKeys, showAimHelp, showVelocities;
+    int heldKeys = 0;       // Held* bits
+    int showAimHelp = 0;    // 0 or 1: aiming lines while aiming
+    int showVelocities = 0; // 0 or 1: velocity lines while the balls roll
 };
 
-extern int heldKeys;       // Held* bits
-extern int showAimHelp;    // 0 or 1: aiming lines while aiming
-extern int showVelocities; // 0 or 1: velocity lines while the balls roll
+template <class Visit>
+constexpr void visitFields(Keys& keys, Visit&& visit)
+{
+    visit(keys.heldKeys), visit(keys.showAimHelp), visit(keys.showVelocities);
+}
 
-void resetHeldKeys();
-void saveKeys(KeysState& state);
-void restoreKeys(const KeysState& state);
-int pressKey(unsigned char key); // 1 when the key quits the program
-void releaseKey(unsigned char key);
-void pressSpecial(SpecialKey key);
-void releaseSpecial(SpecialKey key);
-void setShiftHeld(int held);
-void applyHeldKeys();
-void applyViewKeys();
+int heldBitOf(SpecialKey key);
+int viewOf(SpecialKey key);
+void setShiftHeld(Keys& keys, int held);
+void applyHeldKeys(const Keys& keys, const Camera& camera, const Match& match, World& world, Shot& shot,
+                   double stepLength);
+void applyViewKeys(const Keys& keys, Camera& camera, int gamePhase, double stepLength);

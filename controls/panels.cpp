@@ -1,27 +1,5 @@
 #include "controls/panels.h"
 
-Panel helpPanel;
-Panel rulesPanel;
-
-// Both closed and unmeasured; the overlay lays them out once it knows its fonts.
-void resetPanels()
-{
-    helpPanel = Panel{};
-    rulesPanel = Panel{};
-}
-
-void savePanels(PanelsState& state)
-{
-    state.helpPanel = helpPanel;
-    state.rulesPanel = rulesPanel;
-}
-
-void restorePanels(const PanelsState& state)
-{
-    helpPanel = state.helpPanel;
-    rulesPanel = state.rulesPanel;
-}
-
 void togglePanel(Panel& panel)
 {
     panel.open = 1 - panel.open;

@@ -4,26 +4,46 @@
 
 struct Panel
 {
-    int open;   // 1 when the panel is (or is becoming) open
-    int width;  // pixels: widest line + 30
-    int bottom; // pixels: lower edge of the box, 56 + 16 per line
-    int target; // offset the panel slides towards: width when open, 0 when closed
-    int offset; // 0 (hidden) to width (fully in); the left edge is at offset - width
+    int open = 0;   // 1 when the panel is (or is becoming) open
+    int width = 0;  // pixels: widest line + PanelMargin
+    int bottom = 0; // pixels: lower edge of the box, PanelTop + PanelLineHeight per line
+    int target = 0; // offset the panel slides towards: width when open, 0 when closed
+    int offset = 0; // 0 (hidden) to width (fully in); the left edge is at offset - width
 };
+
+template <class Visit>
+constexpr void visitFields(Panel& panel, Visit&& visit)
+{
+    visit(panel.open), visit(panel.width), visit(panel.bottom), visit(panel.target), visit(panel.offset);
+}
 
 constexpr int PanelSlidePerStep = 3; // pixels per simulation step
 
-// Both panels as one value, so several tables can take turns in the one game.
-struct PanelsState
+// The panels' layout in the overlay's 12-pixel Helvetica: the widest line plus a margin, and a box
+// that grows by one line height per line. The overlay checks its measured layout against these, so
+// a fresh game is laid out without a window.
+constexpr int PanelMargin = 30;       // pixels added to the widest line
+constexpr int PanelTop = 56;          // pixels: bottom of a panel without lines
+constexpr int PanelLineHeight = 16;   // pixels per panel line
+constexpr int HelpLineCount = 9;
+constexpr int RuleLineCount = 7;
+constexpr int HelpPanelWidth = 331;   // pixels; not a multiple of the slide per step, so a slide ends short
+constexpr int RulesPanelWidth = 289;  // pixels, likewise
+constexpr int HelpPanelBottom = PanelTop + PanelLineHeight * HelpLineCount;
+constexpr int RulesPanelBottom = PanelTop + PanelLineHeight * RuleLineCount;
+
+// Both panels, closed and laid out.
+struct Panels
 {
-    Panel helpPanel, rulesPanel;
+    Panel helpPanel = {0, HelpPanelWidth, HelpPanelBottom, 0, 0};
+    Panel rulesPanel = {0, RulesPanelWidth, RulesPanelBottom, 0, 0};
 };
 
-extern Panel helpPanel;
-extern Panel rulesPanel;
+template <class Visit>
+constexpr void visitFields(Panels& panels, Visit&& visit)
+{
+    visit(panels.helpPanel), visit(panels.rulesPanel);
+}
 
-void resetPanels();
-void savePanels(PanelsState& state);
-void restorePanels(const PanelsState& state);
 void togglePanel(Panel& panel);
 void animatePanel(Panel& panel);

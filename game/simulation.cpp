@@ -1,86 +1,77 @@
 #include "game/simulation.h"
 
-#include "base/frame_clock.h"
-#include "controls/camera.h"
-#include "controls/held_keys.h"
-#include "controls/panels.h"
-#include "match/match_state.h"
-#include "match/referee.h"
-#include "match/shot.h"
 #include "physics/ball_motion.h"
-#include "physics/collisions.h"
-#include "physics/world.h"
 
 namespace
 {
 
-// All contacts of a step act on the positions reached in the previous step; only then does every
-// ball move, with its updated velocity. The pair order is fixed so a step is reproducible. The
-// referee weighs the step's records before anything else reads the match state, and a decided game
-// hands the camera to the automatic view.
-void stepBalls()
+// The physics step, then the referee weighs its events before anything else reads the match state;
+// once every ball has stopped it judges the shot, and a decided game hands the camera to the
+// automatic view.
+void stepBalls(Game& game)
 {
-    collideBallPairs();
-    moveBalls();
-    applyStepEvents();
-    if (movingMask == 0)
+    StepEvents events = stepWorld(game.world, game.clock.stepLength);
+    applyStepEvents(game.referee, game.match, game.shot, game.world, events);
+    if (game.world.movingMask == 0)
     {
-        evaluateShot();
-        if (gamePhase == PhaseGameOver)
+        evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        if (game.match.gamePhase == PhaseGameOver)
         {
-            viewMode = ViewAuto;
+            game.camera.viewMode = ViewAuto;
         }
     }
 }
 
 } // namespace
 
-void simulationStep()
+void simulationStep(Game& game)
 {
-    switch (gamePhase)
+    double dt = game.clock.stepLength;
+    switch (game.match.gamePhase)
     {
     case PhaseRolling:
-        stepBalls();
+        stepBalls(game);
         break;
     case PhaseAiming:
-        applyHeldKeys();
+        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
         break;
     case PhasePlacing:
-        applyHeldKeys();
-        confinePlacement();
+        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
+        confinePlacement(game.world, game.shot);
         break;
     default:
         break;
     }
     // These run after the phase work, so they already see a phase the referee has just changed.
-    if (heldKeys & HeldViewKeys)
+    if (game.keys.heldKeys & HeldViewKeys)
     {
-        applyViewKeys();
+        applyViewKeys(game.keys, game.camera, game.match.gamePhase, dt);
     }
-    animatePanel(helpPanel);
-    animatePanel(rulesPanel);
-    computeCameraTarget();
-    smoothCamera();
+    animatePanel(game.panels.helpPanel);
+    animatePanel(game.panels.rulesPanel);
+    computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+    smoothCamera(game.camera, dt);
 }
 
-void runPhysicsSteps()
+void runPhysicsSteps(Game& game)
 {
-    double delta = usableFrameDelta(frameDelta);
+    Clock& clock = game.clock;
+    double delta = usableFrameDelta(clock.frameDelta);
     int steps = countPhysicsSteps(delta);
-    stepLength = delta / steps;
+    clock.stepLength = delta / steps;
     for (int i = 0; i < steps; i++)
     {
-        simulationStep();
-        stepCount++;
+        simulationStep(game);
+        clock.stepCount++;
     }
 }
 
 // One frame of a run without a display, with a single step: the clock is read first, then the step
 // brings the world up to it, so a message set in the step that ends a shot times out five seconds
 // after it.
-void runHeadlessStep(double length)
+void runHeadlessStep(Game& game, double length)
 {
-    clockNow += length;
-    stepLength = length;
-    simulationStep();
+    game.clock.clockNow += length;
+    game.clock.stepLength = length;
+    simulationStep(game);
 }

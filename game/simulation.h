@@ -4,6 +4,8 @@
 // as one step of a given length.
 #pragma once
 
-void simulationStep();
-void runPhysicsSteps();
-void runHeadlessStep(double length);
+#include "game/game.h"
+
+void simulationStep(Game& game);
+void runPhysicsSteps(Game& game);
+void runHeadlessStep(Game& game, double length);

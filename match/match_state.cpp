@@ -1,63 +1,7 @@
 #include "match/match_state.h"
 
-#include "physics/maths.h"
 #include "physics/rotation.h"
 #include "physics/world.h"
-
-int gamePhase;
-int currentPlayer;
-int groupBall;
-int foulCount[PlayerCount];
-int targetPocket[PlayerCount];
-int mustCross;
-int ruleFlags;
-int legalPocket;
-
-// Before the first rack: no game, player 0, an open table, no fouls or targets, the default options.
-void resetMatch()
-{
-    gamePhase = PhaseGameOver;
-    currentPlayer = 0;
-    groupBall = 0;
-    for (int p = 0; p < PlayerCount; p++)
-    {
-        foulCount[p] = 0;
-        targetPocket[p] = 0;
-    }
-    mustCross = 0;
-    ruleFlags = DefaultRuleFlags;
-    legalPocket = 0;
-}
-
-void saveMatch(MatchState& state)
-{
-    state.gamePhase = gamePhase;
-    state.currentPlayer = currentPlayer;
-    state.groupBall = groupBall;
-    state.mustCross = mustCross;
-    state.ruleFlags = ruleFlags;
-    state.legalPocket = legalPocket;
-    for (int p = 0; p < PlayerCount; p++)
-    {
-        state.foulCount[p] = foulCount[p];
-        state.targetPocket[p] = targetPocket[p];
-    }
-}
-
-void restoreMatch(const MatchState& state)
-{
-    gamePhase = state.gamePhase;
-    currentPlayer = state.currentPlayer;
-    groupBall = state.groupBall;
-    mustCross = state.mustCross;
-    ruleFlags = state.ruleFlags;
-    legalPocket = state.legalPocket;
-    for (int p = 0; p < PlayerCount; p++)
-    {
-        foulCount[p] = state.foulCount[p];
-        targetPocket[p] = state.targetPocket[p];
-    }
-}
 
 namespace
 {
@@ -93,54 +37,54 @@ constexpr RackSlot RackSlots[RackSlotCount] = {
     {4, 2},   // 14
 };
 
-// The shooter plays the stripes exactly when the group ball, seen from the shooter, lies above 8.
-int shooterPlaysStripes()
-{
-    return (groupBall ^ (currentPlayer * 8)) > 8;
-}
-
 // One random rotation: an angle and an axis, each coordinate uniform in -0.5..0.5.
-void drawRotation(double rotation[MatrixSize])
+void drawRotation(Random& random, double rotation[MatrixSize])
 {
-    int r1 = drawRandom();
-    int r2 = drawRandom();
-    int r3 = drawRandom();
-    int r4 = drawRandom();
+    int r1 = drawRandom(random);
+    int r2 = drawRandom(random);
+    int r3 = drawRandom(random);
+    int r4 = drawRandom(random);
     buildRotation(rotation, 360.0 * r1 / 32767.0, r2 / 32767.0 - 0.5, r3 / 32767.0 - 0.5, r4 / 32767.0 - 0.5);
 }
 
 // The eight always takes the foot spot; every other object ball draws slots until it finds a free one
 // that is not the eight's.
-int drawSlot(int number, const int used[RackSlotCount])
+int drawSlot(Random& random, int number, const int used[RackSlotCount])
 {
     if (number == 8)
     {
         return EightSlot;
     }
-    int slot = drawRandom() % RackSlotCount;
+    int slot = drawRandom(random) % RackSlotCount;
     while (slot == EightSlot || used[slot])
     {
-        slot = drawRandom() % RackSlotCount;
+        slot = drawRandom(random) % RackSlotCount;
     }
     return slot;
 }
 
 } // namespace
 
-int mayPlayEight()
+// The shooter plays the stripes exactly when the group ball, seen from the shooter, lies above 8.
+int shooterPlaysStripes(const Match& match)
 {
-    if (ruleFlags & RuleFreePlay)
+    return seenByPlayerZero(match.groupBall, match.currentPlayer) > 8;
+}
+
+int mayPlayEight(const Match& match, const World& world)
+{
+    if (match.ruleFlags & RuleFreePlay)
     {
         return 1;
     }
-    if (groupBall == 0)
+    if (match.groupBall == 0)
     {
         return 0;
     }
-    int first = shooterPlaysStripes() ? 9 : 1;
+    int first = shooterPlaysStripes(match) ? 9 : 1;
     for (int i = first; i < first + 7; i++)
     {
-        if (balls[i].onTable == 1)
+        if (world.balls[i].onTable == 1)
         {
             return 0;
         }
@@ -148,13 +92,13 @@ int mayPlayEight()
     return 1;
 }
 
-int isLegalBall(int number, int eightAllowed)
+int isLegalBall(const Match& match, int number, int eightAllowed)
 {
-    if (ruleFlags & RuleFreePlay)
+    if (match.ruleFlags & RuleFreePlay)
     {
         return 1;
     }
-    if (groupBall == 0)
+    if (match.groupBall == 0)
     {
         return number != 8;
     }
@@ -166,28 +110,28 @@ int isLegalBall(int number, int eightAllowed)
     {
         return 0;
     }
-    return shooterPlaysStripes() ? number > 8 : number < 8;
+    return shooterPlaysStripes(match) ? number > 8 : number < 8;
 }
 
 // The orientations come from one running rotation that every ball turns further, so each ball's
 // orientation is the product of all rotations drawn up to it. The draws happen in a fixed order
 // (four for the rotation, then the slot draws) so one seed always gives the same rack. The match
 // records start afresh with the table open and player 0 to break.
-void rackBalls()
+void rackBalls(Match& match, World& world, Random& random)
 {
     double running[MatrixSize];
     setIdentity(running);
     int used[RackSlotCount] = {};
     for (int i = 0; i < BallCount; i++)
     {
-        Ball& ball = balls[i];
+        Ball& ball = world.balls[i];
         ball.number = i;
         ball.mask = 1 << i;
         ball.onTable = 1;
         ball.falling = 0;
         ball.pocket = 0;
         double rotation[MatrixSize];
-        drawRotation(rotation);
+        drawRotation(random, rotation);
         multiplyMatrices(running, running, rotation);
         for (int k = 0; k < MatrixSize; k++)
         {
@@ -195,7 +139,7 @@ void rackBalls()
         }
         if (i != 0)
         {
-            int slot = drawSlot(i, used);
+            int slot = drawSlot(random, i, used);
             used[slot] = 1;
             ball.x = FootSpotX - RackRowSpacing * BallRadius * RackSlots[slot].row;
             ball.y = RackLateralSpacing * BallRadius * RackSlots[slot].lateral;
@@ -205,15 +149,15 @@ void rackBalls()
         ball.vy = 0.0;
         ball.fallSpeed = 0.0;
     }
-    balls[0].x = HeadSpotX;
-    balls[0].y = HeadSpotY;
+    world.balls[0].x = HeadSpotX;
+    world.balls[0].y = HeadSpotY;
     for (int p = 0; p < PlayerCount; p++)
     {
-        foulCount[p] = 0;
-        targetPocket[p] = 0;
+        match.foulCount[p] = 0;
+        match.targetPocket[p] = 0;
     }
-    movingMask = 0;
-    currentPlayer = 0;
-    groupBall = 0;
-    mustCross = 0;
+    world.movingMask = 0;
+    match.currentPlayer = 0;
+    match.groupBall = 0;
+    match.mustCross = 0;
 }

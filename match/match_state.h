@@ -3,6 +3,7 @@
 // balls the shooter may play, and the rack that starts a new game.
 #pragma once
 
+#include "base/random.h"
 #include "physics/world.h"
 
 enum GamePhase
@@ -21,8 +22,16 @@ constexpr int RuleFreePlay = 8;         // every ball legal, no groups, no eight
 constexpr int RuleOppositePocket = 16;  // the eight goes into the pocket opposite the last own ball's
 constexpr int RuleMustHitBall = 32;     // the cue ball must touch a legal ball first
 constexpr int RuleThreeFouls = 64;      // the third foul in a row loses
-constexpr int DefaultRuleFlags = 0xfff5;
 constexpr int RuleCount = 7;
+constexpr int RuleOptionBits = (1 << RuleCount) - 1;
+// The rule word is 16 bits wide. Its bits above the seven options carry no meaning, but the rules
+// menu's digit keys 8 and 9 reach two of them and a new game has always had all of them set, as
+// saved games and recorded outputs show; they are kept as they are.
+constexpr int RuleWordBits = 0xffff;
+constexpr int RuleSpareBits = RuleWordBits & ~RuleOptionBits;
+constexpr int DefaultRuleFlags =
+    RuleLageverbesserung | RuleMustCrossHalf | RuleOppositePocket | RuleMustHitBall | RuleThreeFouls | RuleSpareBits;
+static_assert(DefaultRuleFlags == 0xfff5);
 
 // The spots lie halfway between the centre and the end cushions.
 constexpr double HeadSpotX = TableHalfLength / 2.0; // cue ball start and re-spot; also the head line
@@ -33,26 +42,34 @@ static_assert(HeadSpotX == 0.71 && FootSpotX == -0.71, "the spots to the bit");
 
 constexpr int PlayerCount = 2;
 
-// The match as one value, so several tables can take turns in the one game.
-struct MatchState
+// The standing of one game between the shots: phase, turn, groups, fouls, targets and the options.
+// A fresh value is the state before the first rack.
+struct Match
 {
-    int gamePhase, currentPlayer, groupBall, mustCross, ruleFlags, legalPocket;
-    int foulCount[PlayerCount];
-    int targetPocket[PlayerCount];
+    int gamePhase = PhaseGameOver;          // a GamePhase
+    int currentPlayer = 0;                  // 0 or 1
+    int groupBall = 0;                      // 0 = open table; else a ball of player 0's group
+    int foulCount[PlayerCount] = {};        // fouls in a row per player, counted while rule 7 is on
+    int targetPocket[PlayerCount] = {};     // pocket 1..6 for the eight under rule 5, 0 = not yet fixed
+    int mustCross = 0;                      // non-zero while a cue ball placed in hand must cross x = 0
+    int ruleFlags = DefaultRuleFlags;       // the rule options
 };
 
-extern int gamePhase;                 // a GamePhase
-extern int currentPlayer;             // 0 or 1
-extern int groupBall;                 // 0 = open table; else a ball of player 0's group
-extern int foulCount[PlayerCount];    // fouls in a row per player, counted while rule 7 is on
-extern int targetPocket[PlayerCount]; // pocket 1..6 for the eight under rule 5, 0 = not yet fixed
-extern int mustCross;                 // non-zero while a cue ball placed in hand must cross x = 0
-extern int ruleFlags;                 // the rule options
-extern int legalPocket;               // 1..6: pocket of the latest legal capture of this shot, 0 = none
+template <class Visit>
+constexpr void visitFields(Match& match, Visit&& visit)
+{
+    visit(match.gamePhase), visit(match.currentPlayer), visit(match.groupBall), visit(match.foulCount);
+    visit(match.targetPocket), visit(match.mustCross), visit(match.ruleFlags);
+}
 
-void resetMatch();
-void saveMatch(MatchState& state);
-void restoreMatch(const MatchState& state);
-int mayPlayEight();
-int isLegalBall(int number, int eightAllowed);
-void rackBalls();
+// Player 1's group is the other one: flipping bit 3 of a ball number (1..7 against 9..15) turns a
+// ball of one group into one of the other, so a ball of player p's group seen from player 0 is this.
+constexpr int seenByPlayerZero(int ball, int player)
+{
+    return ball ^ (player << 3);
+}
+
+int shooterPlaysStripes(const Match& match);
+int mayPlayEight(const Match& match, const World& world);
+int isLegalBall(const Match& match, int number, int eightAllowed);
+void rackBalls(Match& match, World& world, Random& random);

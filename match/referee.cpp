@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <iterator>
 
-#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/world.h"
 
-const char* const messageTable[] = {
+const char messageTable[MessageCount][MessageTextSize] = {
     "Foul: Weisse Kugel versenkt!",
     "Foul: Unkorrekte Kugel versenkt!",
     " hat verloren: Kugel 8 vorzeitig versenkt!",
@@ -22,42 +21,18 @@ const char* const messageTable[] = {
     "Foul: Tischhaelfte nicht ueberquert!",
     " hat verloren: Kugel 8 in falsches Loch versenkt!",
 };
-// Defined without a bound, so a missing row fails the assertion instead of leaving a null.
-static_assert(std::size(messageTable) == MessageCount);
-const char* const playerNames[] = {"Spieler 1", "Spieler 2"};
-static_assert(std::size(playerNames) == PlayerCount);
-int messageId;
-double messageExpiry;
-
-void resetReferee()
-{
-    messageId = 0;
-    messageExpiry = 0.0;
-}
-
-void saveReferee(RefereeState& state)
-{
-    state.messageId = messageId;
-    state.messageExpiry = messageExpiry;
-}
-
-void restoreReferee(const RefereeState& state)
-{
-    messageId = state.messageId;
-    messageExpiry = state.messageExpiry;
-}
-
+const char playerNames[PlayerCount][PlayerNameSize] = {"Spieler 1", "Spieler 2"};
 namespace
 {
 
 constexpr int FoulsToLose = 3;
 constexpr int CushionsExcusingNoContact = 3; // a shot that reaches this many cushions touched enough
 
-int anyObjectBallOnTable()
+int anyObjectBallOnTable(const World& world)
 {
     for (int i = 1; i < BallCount; i++)
     {
-        if (balls[i].onTable == 1)
+        if (world.balls[i].onTable == 1)
         {
             return 1;
         }
@@ -66,11 +41,11 @@ int anyObjectBallOnTable()
 }
 
 // The first pocketed ball, in number order, that the shooter had no right to drop, or 0.
-int firstWrongPocketedBall(int eightAllowed)
+int firstWrongPocketedBall(const World& world, const Match& match, const Shot& shot, int eightAllowed)
 {
     for (int i = 1; i < BallCount; i++)
     {
-        if ((pocketedMask & balls[i].mask) && !isLegalBall(i, eightAllowed))
+        if ((shot.pocketedMask & world.balls[i].mask) && !isLegalBall(match, i, eightAllowed))
         {
             return i;
         }
@@ -83,9 +58,9 @@ int firstWrongPocketedBall(int eightAllowed)
 // eight sent straight into its target pocket would count as a wrong one. Such a drop is credited to
 // the pocket whose mouth the eight stopped in: a pocket is within its capture radius plus a ball
 // diameter of the spot where the ball left the cloth. Anywhere else it went down in no pocket.
-int eightDropPocket()
+int eightDropPocket(const World& world)
 {
-    const Ball& eight = balls[8];
+    const Ball& eight = world.balls[8];
     if (eight.pocket != 0)
     {
         return eight.pocket;
@@ -105,51 +80,53 @@ int eightDropPocket()
 // The rows of the eight-ball rules, tested in a fixed order; the first that decides the game or
 // calls a foul returns its message code, and -1 means the shot was clean. The win rows come before
 // the foul rows, so a shot that drops the eight legally wins whatever else it did.
-int judgeShot()
+int judgeShot(const Referee& referee, const World& world, Match& match, const Shot& shot)
 {
-    int eightAllowed = mayPlayEight();
-    int& target = targetPocket[currentPlayer];
-    if ((ruleFlags & RuleOppositePocket) && eightAllowed && legalPocket != 0 && target == 0)
+    int eightAllowed = mayPlayEight(match, world);
+    int rules = match.ruleFlags;
+    int& target = match.targetPocket[match.currentPlayer];
+    if ((rules & RuleOppositePocket) && eightAllowed && referee.legalPocket != 0 && target == 0)
     {
-        target = 7 - legalPocket;
+        target = 7 - referee.legalPocket;
     }
-    if (ruleFlags & RuleFreePlay)
+    if (rules & RuleFreePlay)
     {
-        if (!anyObjectBallOnTable())
+        if (!anyObjectBallOnTable(world))
         {
             return MsgWon;
         }
     }
-    else if (balls[8].onTable == 0)
+    else if (world.balls[8].onTable == 0)
     {
         if (!eightAllowed)
         {
             return MsgEightTooEarly;
         }
-        if ((ruleFlags & RuleOppositePocket) && target != 0 && eightDropPocket() != target)
+        if ((rules & RuleOppositePocket) && target != 0 && eightDropPocket(world) != target)
         {
             return MsgEightWrongPocket;
         }
         return MsgWon;
     }
-    if (balls[0].onTable == 0)
+    if (world.balls[0].onTable == 0)
     {
         return MsgCueBallPocketed;
     }
-    if (pocketedMask != 0 && !(ruleFlags & RuleFreePlay) && groupBall != 0 &&
-        firstWrongPocketedBall(eightAllowed) != 0)
+    if (shot.pocketedMask != 0 && !(rules & RuleFreePlay) && match.groupBall != 0 &&
+        firstWrongPocketedBall(world, match, shot, eightAllowed) != 0)
     {
         return MsgWrongBallPocketed;
     }
-    if ((ruleFlags & RuleMustHitBall) && firstContact == 0 && cueCushionCount < CushionsExcusingNoContact)
+    int contact = judgedFirstContact(referee, shot);
+    if ((rules & RuleMustHitBall) && contact == 0 && shot.cueCushionCount < CushionsExcusingNoContact)
     {
         return MsgNoBallTouched;
     }
-    if ((ruleFlags & RuleMustHitBall) && firstContact != 0 && !isLegalBall(firstContact, eightAllowed))
+    if ((rules & RuleMustHitBall) && contact != 0 && !isLegalBall(match, contact, eightAllowed))
     {
         return MsgWrongBallTouched;
     }
-    if (mustCross != 0)
+    if (match.mustCross != 0)
     {
         return MsgHalfNotCrossed;
     }
@@ -158,20 +135,40 @@ int judgeShot()
 
 } // namespace
 
-void setMessage(int code)
+// A code the referee or the overlay can raise: a referee text, with or without the shooter's name,
+// or the welcome lines.
+int isKnownMessage(int code)
 {
-    messageExpiry = clockNow + MessageDuration;
-    messageId = code;
+    if (code == MsgWelcome)
+    {
+        return 1;
+    }
+    int index = code & ~MsgWithPlayer;
+    return index >= 0 && index < MessageCount;
+}
+
+// The ball the rules take as touched first: the one whose drop decided the groups counts as touched
+// first, so a shot that gives the shooter a group never touched the wrong group's ball.
+int judgedFirstContact(const Referee& referee, const Shot& shot)
+{
+    return referee.groupDecider != 0 ? referee.groupDecider : shot.firstContact;
+}
+
+void setMessage(Referee& referee, int code, double now)
+{
+    referee.messageExpiry = now + MessageDuration;
+    referee.messageId = code;
 }
 
 // The current message as the players read it, the shooter's name in front of a decided game's.
 // Returns 0 and writes nothing for a code without a referee text (the overlay's welcome lines, or a
 // code outside the table).
-int formatMessage(char* text, int size)
+int formatMessage(const Referee& referee, int currentPlayer, char* text, int size)
 {
-    if (messageId & MsgWithPlayer)
+    int code = referee.messageId;
+    if (code & MsgWithPlayer)
     {
-        int index = messageId & (MsgWithPlayer - 1);
+        int index = code & (MsgWithPlayer - 1);
         if (index >= MessageCount)
         {
             return 0;
@@ -180,93 +177,104 @@ int formatMessage(char* text, int size)
         snprintf(text, size, "%s%s", playerNames[currentPlayer], messageTable[index]);
         return 1;
     }
-    if (messageId < 0 || messageId >= MessageCount)
+    if (code < 0 || code >= MessageCount)
     {
         return 0;
     }
-    snprintf(text, size, "%s", messageTable[messageId]);
+    snprintf(text, size, "%s", messageTable[code]);
     return 1;
 }
 
-// The records of one step in ball order, the order the step met them in: a group decided by one
+// The shot starts only from aiming; the referee's weighing of the previous shot goes with it.
+void startShot(Referee& referee, World& world, Match& match, Shot& shot, double now)
+{
+    if (match.gamePhase != PhaseAiming)
+    {
+        return;
+    }
+    shoot(world, match, shot, now);
+    referee.groupDecider = 0;
+    referee.legalPocket = 0;
+}
+
+// The events of one step in ball order, the order the step met them in: a group decided by one
 // ball's drop already counts for a later ball's capture in the same step, and no ball both drops and
 // is captured in one step. The first object ball other than the eight to finish dropping gives its
 // group to the shooter, whatever the rule options, and counts as the ball the cue ball touched
-// first. A cue ball that crossed the centre line before any contact has done what it must.
-void applyStepEvents()
+// first. A cue ball that reached the far half before any contact has crossed the centre line as it
+// must; the pairs come before the moves in a step, so a contact in this step came first.
+void applyStepEvents(Referee& referee, Match& match, Shot& shot, const World& world, const StepEvents& events)
 {
+    recordStepEvents(shot, events);
     // Only the balls with an event are visited, lowest number first; ball i's mask is bit i. Most steps
     // have none, so the step costs nothing here.
-    unsigned events = (unsigned)(droppedMask | capturedMask);
-    while (events != 0)
+    unsigned visits = (unsigned)(events.droppedMask | events.capturedMask);
+    while (visits != 0)
     {
-        int i = std::countr_zero(events);
-        events &= events - 1;
-        const Ball& ball = balls[i];
-        if ((droppedMask & ball.mask) && groupBall == 0 && i != 0 && i != 8)
+        int i = std::countr_zero(visits);
+        visits &= visits - 1;
+        const Ball& ball = world.balls[i];
+        if ((events.droppedMask & ball.mask) && match.groupBall == 0 && i != 0 && i != 8)
         {
-            groupBall = i ^ (currentPlayer << 3);
-            firstContact = i;
+            match.groupBall = seenByPlayerZero(i, match.currentPlayer);
+            referee.groupDecider = i;
         }
-        if ((capturedMask & ball.mask) && isLegalBall(i, 0))
+        if ((events.capturedMask & ball.mask) && isLegalBall(match, i, 0))
         {
-            legalPocket = ball.pocket;
+            referee.legalPocket = ball.pocket;
         }
     }
-    if (cueCrossedHalf)
+    if (events.cueReachedHalf && judgedFirstContact(referee, shot) == 0)
     {
-        mustCross = 0;
+        match.mustCross = 0;
     }
-    capturedMask = 0;
-    droppedMask = 0;
-    cueCrossedHalf = 0;
 }
 
 // A decided game keeps the turn, so the name shown is the shooter's. A foul passes the turn; the
 // opponent gets ball in hand, or the cue ball where it lies when it is still in play and the
 // options do not re-spot it.
-void endTurn(int code)
+void endTurn(Referee& referee, World& world, Match& match, Shot& shot, double now, int code)
 {
-    setMessage(code);
+    setMessage(referee, code, now);
     if (code & MsgWithPlayer)
     {
-        gamePhase = PhaseGameOver;
+        match.gamePhase = PhaseGameOver;
         return;
     }
-    if (ruleFlags & RuleThreeFouls)
+    if (match.ruleFlags & RuleThreeFouls)
     {
-        foulCount[currentPlayer]++;
-        if (foulCount[currentPlayer] >= FoulsToLose)
+        match.foulCount[match.currentPlayer]++;
+        if (match.foulCount[match.currentPlayer] >= FoulsToLose)
         {
-            endTurn(MsgThreeFouls);
+            endTurn(referee, world, match, shot, now, MsgThreeFouls);
             return;
         }
     }
-    currentPlayer = 1 - currentPlayer;
-    if ((ruleFlags & RuleRespotAfterFoul) || balls[0].onTable == 0)
+    match.currentPlayer = 1 - match.currentPlayer;
+    if ((match.ruleFlags & RuleRespotAfterFoul) || world.balls[0].onTable == 0)
     {
-        respotCueBall();
+        respotCueBall(world, match, shot);
         return;
     }
-    mustCross = 0;
-    startAiming();
+    match.mustCross = 0;
+    startAiming(world, match, shot);
 }
 
 // e is taken after the shot, so balls dropped in this shot already count towards playing the eight.
 // A clean shot keeps the turn only when something dropped.
-void evaluateShot()
+void evaluateShot(Referee& referee, World& world, Match& match, Shot& shot, double now)
 {
-    int code = judgeShot();
+    int code = judgeShot(referee, world, match, shot);
     if (code >= 0)
     {
-        endTurn(code);
+        endTurn(referee, world, match, shot, now, code);
         return;
     }
-    foulCount[currentPlayer] = 0;
-    if (pocketedMask == 0)
+    match.foulCount[match.currentPlayer] = 0;
+    if (shot.pocketedMask == 0)
     {
-        currentPlayer = 1 - currentPlayer;
+        match.currentPlayer = 1 - match.currentPlayer;
     }
-    mustCross = 0;
-    startAiming();
+    match.mustCross = 0;
+    startAiming(world, match, shot);
 }

@@ -3,6 +3,10 @@
 // options, and holds the current message the overlay shows.
 #pragma once
 
+#include "match/match_state.h"
+#include "match/shot.h"
+#include "physics/world.h"
+
 constexpr int MsgWithPlayer = 0x1000; // the shooter's name goes in front, and the game is decided
 constexpr int MsgWelcome = 255;       // the overlay's welcome lines
 constexpr int MessageCount = 9;
@@ -19,23 +23,33 @@ constexpr int MsgHalfNotCrossed = 7;
 constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
 
-// The current message as one value, so several tables can take turns in the one game.
-struct RefereeState
+// Text tables as characters rather than pointers, so they are constant data with nothing to relocate.
+constexpr int MessageTextSize = 56; // bytes of the longest message with its terminating zero, and some
+constexpr int PlayerNameSize = 16;
+extern const char messageTable[MessageCount][MessageTextSize];
+extern const char playerNames[PlayerCount][PlayerNameSize];
+
+// The current message and the referee's weighing of the running shot. A fresh value shows no
+// message and has weighed nothing.
+struct Referee
 {
-    int messageId;
-    double messageExpiry;
+    double messageExpiry = 0.0; // clockNow at which the current message has faded out
+    int messageId = 0;          // current message code
+    int groupDecider = 0;       // object ball whose drop gave the shooter a group in this shot, 0 = none
+    int legalPocket = 0;        // 1..6: pocket of the latest legal capture of this shot, 0 = none
 };
 
-extern const char* const messageTable[]; // MessageCount rows
-extern const char* const playerNames[];  // PlayerCount rows
-extern int messageId;                    // current message code
-extern double messageExpiry;             // clockNow at which the current message has faded out
+template <class Visit>
+constexpr void visitFields(Referee& referee, Visit&& visit)
+{
+    visit(referee.messageExpiry), visit(referee.messageId), visit(referee.groupDecider), visit(referee.legalPocket);
+}
 
-void resetReferee();
-void saveReferee(RefereeState& state);
-void restoreReferee(const RefereeState& state);
-void setMessage(int code);
-int formatMessage(char* text, int size);
-void applyStepEvents();
-void endTurn(int code);
-void evaluateShot();
+int isKnownMessage(int code);
+int judgedFirstContact(const Referee& referee, const Shot& shot);
+void setMessage(Referee& referee, int code, double now);
+int formatMessage(const Referee& referee, int currentPlayer, char* text, int size);
+void startShot(Referee& referee, World& world, Match& match, Shot& shot, double now);
+void applyStepEvents(Referee& referee, Match& match, Shot& shot, const World& world, const StepEvents& events);
+void endTurn(Referee& referee, World& world, Match& match, Shot& shot, double now, int code);
+void evaluateShot(Referee& referee, World& world, Match& match, Shot& shot, double now);

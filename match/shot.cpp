@@ -1,55 +1,32 @@
 #include "match/shot.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
-#include "base/frame_clock.h"
 #include "match/match_state.h"
 #include "physics/maths.h"
 #include "physics/world.h"
 
-double aimAngle;
-double shotPower;
-double aimOriginX;
-double aimOriginY;
-double shotTime;
-int placementValid;
-
-void resetShot()
+// The shot keeps the first ball touched and counts each cushion the cue ball struck once, in the
+// order the steps met them.
+void recordStepEvents(Shot& shot, const StepEvents& events)
 {
-    aimAngle = 0.0;
-    shotPower = 0.0;
-    aimOriginX = 0.0;
-    aimOriginY = 0.0;
-    shotTime = 0.0;
-    placementValid = 0;
-}
-
-void saveShot(ShotState& state)
-{
-    state.aimAngle = aimAngle;
-    state.shotPower = shotPower;
-    state.aimOriginX = aimOriginX;
-    state.aimOriginY = aimOriginY;
-    state.shotTime = shotTime;
-    state.placementValid = placementValid;
-}
-
-void restoreShot(const ShotState& state)
-{
-    aimAngle = state.aimAngle;
-    shotPower = state.shotPower;
-    aimOriginX = state.aimOriginX;
-    aimOriginY = state.aimOriginY;
-    shotTime = state.shotTime;
-    placementValid = state.placementValid;
+    shot.pocketedMask |= events.droppedMask;
+    if (shot.firstContact == 0)
+    {
+        shot.firstContact = events.firstContact;
+    }
+    int newCushions = events.cueCushionMask & ~shot.cueCushionMask;
+    shot.cueCushionMask |= newCushions;
+    shot.cueCushionCount += std::popcount((unsigned)newCushions);
 }
 
 // The cue ball goes back to the head spot, out of play while it is in hand. With ball in hand the
 // player places it first, and the must-cross rule is armed exactly when its option is on.
-void respotCueBall()
+void respotCueBall(World& world, Match& match, Shot& shot)
 {
-    Ball& cue = balls[0];
+    Ball& cue = world.balls[0];
     cue.onTable = 0;
     cue.falling = 0;
     cue.x = HeadSpotX;
@@ -58,40 +35,40 @@ void respotCueBall()
     cue.vx = 0.0;
     cue.vy = 0.0;
     cue.fallSpeed = 0.0;
-    if (ruleFlags & RuleLageverbesserung)
+    if (match.ruleFlags & RuleLageverbesserung)
     {
-        aimAngle = 0.0;
-        mustCross = ruleFlags & RuleMustCrossHalf;
-        checkPlacement();
-        gamePhase = PhasePlacing;
+        shot.aimAngle = 0.0;
+        match.mustCross = match.ruleFlags & RuleMustCrossHalf;
+        checkPlacement(world, shot);
+        match.gamePhase = PhasePlacing;
         return;
     }
-    startAiming();
+    startAiming(world, match, shot);
 }
 
 // A spot is allowed when the cue ball overlaps no object ball (touching is allowed) and does not
 // reach over the capture circle of either head-end corner pocket.
-void checkPlacement()
+void checkPlacement(const World& world, Shot& shot)
 {
-    const Ball& cue = balls[0];
+    const Ball& cue = world.balls[0];
     for (int i = 1; i < BallCount; i++)
     {
-        const Ball& ball = balls[i];
+        const Ball& ball = world.balls[i];
         if (ball.onTable == 1 && square(cue.x - ball.x) + square(cue.y - ball.y) < ContactDistanceSquared)
         {
-            placementValid = 0;
+            shot.placementValid = 0;
             return;
         }
     }
-    placementValid = square(cue.x - TableHalfLength - PocketOffset) +
-                         square(std::fabs(cue.y) - TableHalfWidth - PocketOffset) >
-                     CornerKeepOutSquared;
+    shot.placementValid = square(cue.x - TableHalfLength - PocketOffset) +
+                              square(std::fabs(cue.y) - TableHalfWidth - PocketOffset) >
+                          CornerKeepOutSquared;
 }
 
 // Keeps the cue ball in hand between the head line and the cushions, one radius from each cushion.
-void confinePlacement()
+void confinePlacement(World& world, Shot& shot)
 {
-    Ball& cue = balls[0];
+    Ball& cue = world.balls[0];
     if (cue.x > HandMaxX)
     {
         cue.x = HandMaxX;
@@ -108,21 +85,21 @@ void confinePlacement()
     {
         cue.y = -HandMaxAbsY;
     }
-    checkPlacement();
+    checkPlacement(world, shot);
 }
 
 // A turn starts with the aim pointing from the nearest legal ball through the cue ball, so an
 // immediate shot drives the cue ball straight at that ball; a tie keeps the lower number.
-void startAiming()
+void startAiming(World& world, Match& match, Shot& shot)
 {
-    int eightAllowed = mayPlayEight();
-    Ball& cue = balls[0];
+    int eightAllowed = mayPlayEight(match, world);
+    Ball& cue = world.balls[0];
     int best = 0;
     double bestDistance = NearestSearchStart;
     for (int i = 1; i < BallCount; i++)
     {
-        const Ball& ball = balls[i];
-        if (ball.onTable != 1 || !isLegalBall(i, eightAllowed))
+        const Ball& ball = world.balls[i];
+        if (ball.onTable != 1 || !isLegalBall(match, i, eightAllowed))
         {
             continue;
         }
@@ -135,65 +112,65 @@ void startAiming()
     }
     if (best != 0)
     {
-        aimAngle = std::atan2(cue.y - balls[best].y, cue.x - balls[best].x) * 180.0 / std::numbers::pi;
+        const Ball& nearest = world.balls[best];
+        shot.aimAngle = std::atan2(cue.y - nearest.y, cue.x - nearest.x) * 180.0 / std::numbers::pi;
     }
-    aimOriginX = cue.x;
-    aimOriginY = cue.y;
-    shotPower = 0.0;
+    shot.aimOriginX = cue.x;
+    shot.aimOriginY = cue.y;
+    shot.shotPower = 0.0;
     cue.onTable = 1;
-    gamePhase = PhaseAiming;
+    match.gamePhase = PhaseAiming;
 }
 
 // The cue ball in hand goes where it is asked, within the head area, and the spot is judged.
-void placeCueBall(double x, double y)
+void placeCueBall(World& world, Shot& shot, double x, double y)
 {
-    balls[0].x = x;
-    balls[0].y = y;
-    confinePlacement();
+    world.balls[0].x = x;
+    world.balls[0].y = y;
+    confinePlacement(world, shot);
 }
 
 // Setting the cue ball in hand down starts the turn, but only on an allowed spot. Returns 1 when it
 // did.
-int confirmPlacement()
+int confirmPlacement(World& world, Match& match, Shot& shot)
 {
-    if (gamePhase != PhasePlacing || placementValid != 1)
+    if (match.gamePhase != PhasePlacing || shot.placementValid != 1)
     {
         return 0;
     }
-    startAiming();
+    startAiming(world, match, shot);
     return 1;
 }
 
 // A fresh rack with player 0 to break, aiming at the nearest legal ball.
-void newGame()
+void newGame(World& world, Match& match, Shot& shot, Random& random)
 {
-    rackBalls();
-    startAiming();
+    rackBalls(match, world, random);
+    startAiming(world, match, shot);
 }
 
 // The aim angle points from the cue ball to the stick, so the ball leaves the opposite way. The
 // shot's records start afresh with only the cue ball moving.
-void shoot()
+void shoot(World& world, Match& match, Shot& shot, double now)
 {
-    if (gamePhase != PhaseAiming)
+    if (match.gamePhase != PhaseAiming)
     {
         return;
     }
-    double theta = std::numbers::pi * aimAngle / 180.0;
-    if (shotPower > MaxShotPower)
+    double theta = std::numbers::pi * shot.aimAngle / 180.0;
+    if (shot.shotPower > MaxShotPower)
     {
-        shotPower = MaxShotPower;
+        shot.shotPower = MaxShotPower;
     }
-    Ball& cue = balls[0];
-    cue.vx = -std::cos(theta) * shotPower;
-    cue.vy = -std::sin(theta) * shotPower;
-    movingMask = cue.mask;
-    pocketedMask = 0;
-    firstContact = 0;
-    legalPocket = 0;
-    cueCushionMask = 0;
-    cueCushionCount = 0;
-    shotPower = 0.0;
-    shotTime = clockNow;
-    gamePhase = PhaseRolling;
+    Ball& cue = world.balls[0];
+    cue.vx = -std::cos(theta) * shot.shotPower;
+    cue.vy = -std::sin(theta) * shot.shotPower;
+    world.movingMask = cue.mask;
+    shot.pocketedMask = 0;
+    shot.firstContact = 0;
+    shot.cueCushionMask = 0;
+    shot.cueCushionCount = 0;
+    shot.shotPower = 0.0;
+    shot.shotTime = now;
+    match.gamePhase = PhaseRolling;
 }

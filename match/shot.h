@@ -3,6 +3,8 @@
 // that turns aim and power into the cue ball's velocity.
 #pragma once
 
+#include "base/random.h"
+#include "match/match_state.h"
 #include "physics/world.h"
 
 // The cue ball in hand stays one radius inside the cushion lines and must not reach over the capture
@@ -15,28 +17,37 @@ static_assert(HandMaxX == 1.3895 && HandMaxAbsY == 0.6795 && CornerKeepOutSquare
 constexpr double NearestSearchStart = 99999.9; // square metres, larger than any distance on the table
 constexpr double MaxShotPower = 7.5;           // m/s
 
-// The aim and the cue ball in hand as one value, so several tables can take turns in the one game.
-struct ShotState
+// The aim, the cue ball in hand and what the running shot has done so far. The shot's records start
+// afresh when it is played and gather each physics step's events until the referee judges them.
+struct Shot
 {
-    double aimAngle, shotPower, aimOriginX, aimOriginY, shotTime;
-    int placementValid;
+    double aimAngle = 0.0;   // degrees from +x towards +y, cue ball to cue stick; never wrapped
+    double shotPower = 0.0;  // m/s charged so far; cut to MaxShotPower by the shot
+    double aimOriginX = 0.0; // cue ball position when aiming began, metres
+    double aimOriginY = 0.0;
+    double shotTime = -9.9;  // clockNow of the last shot, seconds; long before a new game starts, so no
+                             // stick is seen fading out at the first frame
+    int placementValid = 0;  // 1 while the cue ball in hand stands on an allowed spot
+    int pocketedMask = 0;    // bit of every ball whose fall ended during this shot
+    int firstContact = 0;    // first ball the cue ball touched in this shot, 0 = none yet
+    int cueCushionMask = 0;  // cushionBit of every cushion the cue ball struck
+    int cueCushionCount = 0; // number of different cushions the cue ball struck
 };
 
-extern double aimAngle;   // degrees from +x towards +y, cue ball to cue stick; never wrapped
-extern double shotPower;  // m/s charged so far; cut to MaxShotPower by the shot
-extern double aimOriginX; // cue ball position when aiming began, metres
-extern double aimOriginY;
-extern double shotTime;    // clockNow of the last shot, seconds
-extern int placementValid; // 1 while the cue ball in hand stands on an allowed spot
+template <class Visit>
+constexpr void visitFields(Shot& shot, Visit&& visit)
+{
+    visit(shot.aimAngle), visit(shot.shotPower), visit(shot.aimOriginX), visit(shot.aimOriginY);
+    visit(shot.shotTime), visit(shot.placementValid), visit(shot.pocketedMask), visit(shot.firstContact);
+    visit(shot.cueCushionMask), visit(shot.cueCushionCount);
+}
 
-void resetShot();
-void saveShot(ShotState& state);
-void restoreShot(const ShotState& state);
-void respotCueBall();
-void checkPlacement();
-void confinePlacement();
-void startAiming();
-void placeCueBall(double x, double y);
-int confirmPlacement();
-void newGame();
-void shoot();
+void recordStepEvents(Shot& shot, const StepEvents& events);
+void respotCueBall(World& world, Match& match, Shot& shot);
+void checkPlacement(const World& world, Shot& shot);
+void confinePlacement(World& world, Shot& shot);
+void startAiming(World& world, Match& match, Shot& shot);
+void placeCueBall(World& world, Shot& shot, double x, double y);
+int confirmPlacement(World& world, Match& match, Shot& shot);
+void newGame(World& world, Match& match, Shot& shot, Random& random);
+void shoot(World& world, Match& match, Shot& shot, double now);

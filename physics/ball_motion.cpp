@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <numbers>
 
-#include "base/frame_clock.h"
 #include "physics/collisions.h"
 #include "physics/rotation.h"
 
@@ -25,7 +24,7 @@ constexpr double OpenTableHalfWidth =
     TableHalfWidth + PocketOffset - CornerPocketRadius - OpenTableMargin; // 0.63949
 
 // A falling ball sinks with constant acceleration and leaves play once its progress passes the end.
-void sinkBall(Ball& ball, double dt)
+void sinkBall(World& world, Ball& ball, double dt, StepEvents& events)
 {
     ball.fallSpeed += FallAcceleration * dt;
     ball.fallProgress += dt * ball.fallSpeed;
@@ -34,10 +33,9 @@ void sinkBall(Ball& ball, double dt)
         return;
     }
     ball.fallSpeed = 0.0;
-    movingMask &= ~ball.mask;
-    pocketedMask |= ball.mask;
+    world.movingMask &= ~ball.mask;
     ball.onTable = 0;
-    droppedMask |= ball.mask;
+    events.droppedMask |= ball.mask;
 }
 
 // What the rolling turn of one step needs: the velocity the ball rolled with, before friction, and
@@ -167,7 +165,7 @@ void turnBall(double orientation[MatrixSize], const Turn& turn)
 // of the step reads, so it may follow at any point before the step ends. With skipOpenTable a ball
 // on the open table goes straight to its move; without it every ball takes the edge tests, which
 // is the plain form the shortcut is checked against.
-int advanceBall(Ball& ball, double dt, Roll& roll, int skipOpenTable)
+int advanceBall(World& world, Ball& ball, double dt, Roll& roll, int skipOpenTable, StepEvents& events)
 {
     if (ball.onTable == 0)
     {
@@ -175,19 +173,19 @@ int advanceBall(Ball& ball, double dt, Roll& roll, int skipOpenTable)
     }
     if (ball.falling == 1)
     {
-        sinkBall(ball, dt);
+        sinkBall(world, ball, dt, events);
         return 0;
     }
     if (ball.vx == 0.0 && ball.vy == 0.0 && ball.fallSpeed == 0.0)
     {
-        movingMask &= ~ball.mask;
+        world.movingMask &= ~ball.mask;
         return 0;
     }
     if (!skipOpenTable ||
         !(std::fabs(ball.x) < OpenTableHalfLength && std::fabs(ball.y) < OpenTableHalfWidth))
     {
-        collideCushions(ball);
-        testPockets(ball);
+        collideCushions(ball, events);
+        testPockets(ball, dt, events);
         // A ball beyond a cushion line got there through a pocket mouth or past a jaw: it drops
         // even where no pocket captured it, and keeps whatever pocket it had.
         if (ball.x < -TableHalfLength || ball.x > TableHalfLength || ball.y < -TableHalfWidth ||
@@ -199,9 +197,9 @@ int advanceBall(Ball& ball, double dt, Roll& roll, int skipOpenTable)
     double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
     ball.x += dt * ball.vx;
     ball.y += dt * ball.vy;
-    if (ball.number == 0 && ball.x <= 0.0 && firstContact == 0)
+    if (ball.number == 0 && ball.x <= 0.0)
     {
-        cueCrossedHalf = 1;
+        events.cueReachedHalf = 1;
     }
     roll = Roll{speed, ball.vx, ball.vy};
     // Constant deceleration: the speed falls by the same amount every second whatever the step
@@ -212,42 +210,31 @@ int advanceBall(Ball& ball, double dt, Roll& roll, int skipOpenTable)
     {
         ball.vx = 0.0;
         ball.vy = 0.0;
-        movingMask &= ~ball.mask;
+        world.movingMask &= ~ball.mask;
     }
     else
     {
         double factor = newSpeed / speed;
         ball.vx *= factor;
         ball.vy *= factor;
-        movingMask |= ball.mask;
+        world.movingMask |= ball.mask;
     }
     // A ball that began to fall in this step must hold the shot open until its fall ends, even if it
     // was slow enough to stop here; otherwise the referee would judge while it is still sinking.
     if (ball.falling == 1)
     {
-        movingMask |= ball.mask;
+        world.movingMask |= ball.mask;
     }
     return 1;
 }
 
-// The rolling turns of one step, for the balls that rolled, in the order they rolled. moveBalls
-// writes entry k of each array before it reads it, so nothing needs clearing between steps; as
-// local arrays cleared on every step they cost a measurable share of the step.
-int rolledBalls[BallCount];    // index into balls
-Roll rolls[BallCount];         // as advanceBall left them
-double turnRadians[BallCount]; // the angle, through degrees as in measureTurn
-double turnAxisX[BallCount];   // unit axis; meaningless, and unused, when the speed is zero
-double turnAxisY[BallCount];   // likewise
-double turnCosines[BallCount]; // written only where the speed is positive
-double turnSines[BallCount];   // likewise
-
 } // namespace
 
-void moveBall(Ball& ball)
+void moveBall(World& world, Ball& ball, double stepLength, StepEvents& events)
 {
     double dt = stepLength;
     Roll roll = {};
-    if (advanceBall(ball, dt, roll, 0))
+    if (advanceBall(world, ball, dt, roll, 0, events))
     {
         turnBall(ball.orientation, measureTurn(dt, roll));
     }
@@ -259,13 +246,23 @@ void moveBall(Ball& ball)
 // same operations for every ball, which the compiler can pair up, and the chains of different balls
 // run side by side instead of each ball waiting for its own. The operations are those of
 // measureTurn, in its order.
-void moveBalls()
+void moveBalls(World& world, double stepLength, StepEvents& events)
 {
+    // The rolling turns of this step, for the balls that rolled, in the order they rolled. Entry k of
+    // each array is written before it is read, so they are left uninitialised: clearing them on every
+    // step costs a measurable share of it.
+    int rolledBalls[BallCount];    // index into balls
+    Roll rolls[BallCount];         // as advanceBall left them
+    double turnRadians[BallCount]; // the angle, through degrees as in measureTurn
+    double turnAxisX[BallCount];   // unit axis; meaningless, and unused, when the speed is zero
+    double turnAxisY[BallCount];   // likewise
+    double turnCosines[BallCount]; // written only where the speed is positive
+    double turnSines[BallCount];   // likewise
     double dt = stepLength;
     int rolledCount = 0;
     for (int i = 0; i < BallCount; i++)
     {
-        if (advanceBall(balls[i], dt, rolls[rolledCount], 1))
+        if (advanceBall(world, world.balls[i], dt, rolls[rolledCount], 1, events))
         {
             rolledBalls[rolledCount++] = i;
         }
@@ -295,6 +292,16 @@ void moveBalls()
         {
             turn = Turn{1, turnCosines[k], turnSines[k], turnAxisX[k], turnAxisY[k]};
         }
-        turnBall(balls[rolledBalls[k]].orientation, turn);
+        turnBall(world.balls[rolledBalls[k]].orientation, turn);
     }
+}
+
+// All contacts of a step act on the positions reached in the previous step; only then does every
+// ball move, with its updated velocity. The pair order is fixed so a step is reproducible.
+StepEvents stepWorld(World& world, double stepLength)
+{
+    StepEvents events;
+    collideBallPairs(world, events);
+    moveBalls(world, stepLength, events);
+    return events;
 }

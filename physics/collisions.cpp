@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/frame_clock.h"
 #include "physics/maths.h"
 
 namespace
@@ -50,7 +49,7 @@ static_assert(BallCount <= 16, "a strip keeps its ball bits in 16 bits");
 // lose the same fraction. Positions are never separated; overlapping balls that already move apart
 // (h <= 0) are left alone, and so are balls whose centres coincide, which have no line of centres.
 // The pair pass calls this directly, as it pairs only balls in play.
-void collideBallsInPlay(Ball& a, Ball& b)
+void collideBallsInPlay(Ball& a, Ball& b, StepEvents& events)
 {
     double dx = b.x - a.x;
     double dy = b.y - a.y;
@@ -60,9 +59,9 @@ void collideBallsInPlay(Ball& a, Ball& b)
         return;
     }
     // Recorded on overlap alone, so a cue ball shot away from a ball it touches still touched it.
-    if (a.number == 0 && firstContact == 0)
+    if (a.number == 0 && events.firstContact == 0)
     {
-        firstContact = b.number;
+        events.firstContact = b.number;
     }
     if (!(d2 > 0.0))
     {
@@ -84,7 +83,7 @@ void collideBallsInPlay(Ball& a, Ball& b)
 // Segments are examined in their stored order and only the first that the ball reaches, within its
 // length and while moving towards it, responds. The ball is not pushed back: a ball that still
 // overlaps the line after bouncing is moving away from it and so is left alone.
-void collideCushions(Ball& ball)
+void collideCushions(Ball& ball, StepEvents& events)
 {
     if (std::fabs(ball.x) < CushionFreeHalfLength && std::fabs(ball.y) < CushionFreeHalfWidth)
     {
@@ -92,7 +91,7 @@ void collideCushions(Ball& ball)
     }
     for (int i = 0; i < CushionSegmentCount; i++)
     {
-        const CushionSegment& segment = cushionSegments[i];
+        const CushionSegment& segment = CushionSegments[i];
         double dx = ball.x - segment.x0;
         double dy = ball.y - segment.y0;
         double d = segment.nx * dx + segment.ny * dy;
@@ -119,10 +118,9 @@ void collideCushions(Ball& ball)
         double k = speed > 0.0 ? 1.0 - CushionLoss * vn / speed : 1.0;
         ball.vx = (ball.vx - 2.0 * vn * segment.nx) * k;
         ball.vy = (ball.vy - 2.0 * vn * segment.ny) * k;
-        if (ball.number == 0 && (cueCushionMask & segment.cushionBit) == 0)
+        if (ball.number == 0)
         {
-            cueCushionMask |= segment.cushionBit;
-            cueCushionCount++;
+            events.cueCushionMask |= segment.cushionBit;
         }
         return;
     }
@@ -131,7 +129,8 @@ void collideCushions(Ball& ball)
 // Inside the capture circle a ball that has come within one radius of the inner edge drops; in the
 // band nearer the rim it is drawn towards the centre while it still rolls. The pull changes only the
 // position, so it needs no energy bookkeeping.
-void testPocket(Ball& ball, int pocket, double px, double py, double radius)
+void testPocket(Ball& ball, int pocket, double px, double py, double radius, double stepLength,
+                StepEvents& events)
 {
     // The referee and the drawing index their tables by it; 0 means "no pocket".
     assert(pocket >= 1 && pocket <= PocketCount);
@@ -144,7 +143,7 @@ void testPocket(Ball& ball, int pocket, double px, double py, double radius)
     {
         ball.falling = 1;
         ball.pocket = pocket;
-        capturedMask |= ball.mask;
+        events.capturedMask |= ball.mask;
         return;
     }
     double f = PocketPull * stepLength;
@@ -153,19 +152,19 @@ void testPocket(Ball& ball, int pocket, double px, double py, double radius)
 }
 
 // A ball out of play or falling takes no part in contacts.
-void collideBalls(Ball& a, Ball& b)
+void collideBalls(Ball& a, Ball& b, StepEvents& events)
 {
     if (a.onTable == 0 || b.onTable == 0 || a.falling == 1 || b.falling == 1)
     {
         return;
     }
-    collideBallsInPlay(a, b);
+    collideBallsInPlay(a, b, events);
 }
 
 // Every pocket is tested, in pocket order, even after one has acted; the capture circles are far
 // apart, so at most one of them can hold the ball. A test that finds its circle out of reach leaves
 // the ball where it is, so a ball that starts inside the free bounds meets no circle at all.
-void testPockets(Ball& ball)
+void testPockets(Ball& ball, double stepLength, StepEvents& events)
 {
     double ax = std::fabs(ball.x);
     double ay = std::fabs(ball.y);
@@ -176,7 +175,7 @@ void testPockets(Ball& ball)
     for (int pocket = 1; pocket <= PocketCount; pocket++)
     {
         const Pocket& p = Pockets[pocket - 1];
-        testPocket(ball, pocket, p.x, p.y, p.radius);
+        testPocket(ball, pocket, p.x, p.y, p.radius, stepLength, events);
     }
 }
 
@@ -186,7 +185,7 @@ void testPockets(Ball& ball)
 // number, is paired with every other ball. The balls go into the strips from the last to the first,
 // so when a ball is sorted in, the strips hold exactly the balls after it: its partners are read
 // off there and then, and the contacts follow in order once every ball is sorted.
-void collideBallPairs()
+void collideBallPairs(World& world, StepEvents& events)
 {
     std::uint16_t columns[StripCount + 2] = {}; // ball bits per strip by x, an empty strip at either end
     std::uint16_t rows[StripCount + 2] = {};    // ball bits per strip by y, likewise
@@ -196,7 +195,7 @@ void collideBallPairs()
     int paired = 0;                             // balls with a partner after them
     for (int i = BallCount - 1; i >= 0; i--)
     {
-        const Ball& ball = balls[i];
+        const Ball& ball = world.balls[i];
         if (ball.onTable == 0 || ball.falling == 1)
         {
             continue;
@@ -236,7 +235,7 @@ void collideBallPairs()
             near &= near - 1;
             // Each pair once, lower index first: the order the results depend on.
             assert(j > i && j < BallCount);
-            collideBallsInPlay(balls[i], balls[j]);
+            collideBallsInPlay(world.balls[i], world.balls[j], events);
         }
     }
 }

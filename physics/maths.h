@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
 
 // A direction or point in the game's frame (z pointing down) or any other right-handed frame.
 struct Vector
@@ -49,13 +48,4 @@ constexpr int cubeInt(int n)
 constexpr int clampByte(int n)
 {
     return n < 256 ? n : 255;
-}
-
-// The C library's generator reduced to 0..32767, the range the rack's formulas are written for:
-// glibc's rand reaches 2^31 - 1, and masking its well-mixed low bits keeps every draw uniform.
-constexpr int RandomMax = 32767;
-
-inline int drawRandom()
-{
-    return std::rand() & RandomMax;
 }

@@ -3,71 +3,6 @@
 #include <cassert>
 #include <cmath>
 
-Ball balls[BallCount];
-CushionSegment cushionSegments[CushionSegmentCount];
-
-int movingMask;
-int pocketedMask;
-int firstContact;
-int cueCushionMask;
-int cueCushionCount;
-int capturedMask;
-int droppedMask;
-int cueCrossedHalf;
-
-// The world as the program starts it: every ball record zero but its number and mask (so even the
-// orientation is zero until a rack or a cleared table sets one), no records, the cushions built.
-void resetWorld()
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        balls[i] = Ball{};
-        balls[i].number = i;
-        balls[i].mask = 1 << i;
-    }
-    movingMask = 0;
-    pocketedMask = 0;
-    firstContact = 0;
-    cueCushionMask = 0;
-    cueCushionCount = 0;
-    capturedMask = 0;
-    droppedMask = 0;
-    cueCrossedHalf = 0;
-    buildCushionSegments();
-}
-
-void saveWorld(WorldState& state)
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        state.balls[i] = balls[i];
-    }
-    state.movingMask = movingMask;
-    state.pocketedMask = pocketedMask;
-    state.firstContact = firstContact;
-    state.cueCushionMask = cueCushionMask;
-    state.cueCushionCount = cueCushionCount;
-    state.capturedMask = capturedMask;
-    state.droppedMask = droppedMask;
-    state.cueCrossedHalf = cueCrossedHalf;
-}
-
-void restoreWorld(const WorldState& state)
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        balls[i] = state.balls[i];
-    }
-    movingMask = state.movingMask;
-    pocketedMask = state.pocketedMask;
-    firstContact = state.firstContact;
-    cueCushionMask = state.cueCushionMask;
-    cueCushionCount = state.cueCushionCount;
-    capturedMask = state.capturedMask;
-    droppedMask = state.droppedMask;
-    cueCrossedHalf = state.cueCrossedHalf;
-}
-
 namespace
 {
 
@@ -83,7 +18,8 @@ constexpr double C = CornerPocketRadius;
 constexpr double M = MiddlePocketRadius;
 constexpr double P = PocketOffset;
 
-// The outline runs counter-clockwise (x right, y up), so every normal, the direction turned a
+// The outline the literal segment table was formed from, kept so the tests can form it again. The
+// outline runs counter-clockwise (x right, y up), so every normal, the direction turned a
 // quarter clockwise, points away from the cloth and from the pocket mouths.
 constexpr SegmentRow SegmentRows[CushionSegmentCount] = {
     {0, A - C + P, B + P, A - C, B},           // corner jaw at pocket 1
@@ -122,22 +58,23 @@ void initSegment(CushionSegment& segment, int cushion, double xStart, double ySt
     segment.ny = -dx / segment.length;
 }
 
-void buildCushionSegments()
+// Segment index formed from the outline, as the literal table holds it.
+CushionSegment formCushionSegment(int index)
 {
-    for (int i = 0; i < CushionSegmentCount; i++)
-    {
-        const SegmentRow& row = SegmentRows[i];
-        initSegment(cushionSegments[i], row.cushion, row.xStart, row.yStart, row.xEnd, row.yEnd);
-    }
+    assert(index >= 0 && index < CushionSegmentCount);
+    const SegmentRow& row = SegmentRows[index];
+    CushionSegment segment = {};
+    initSegment(segment, row.cushion, row.xStart, row.yStart, row.xEnd, row.yEnd);
+    return segment;
 }
 
 // Every ball off the table and at rest, with no pocket and an identity orientation: the empty table
 // that scripted situations and tests set balls onto.
-void clearTable()
+void clearTable(World& world)
 {
     for (int i = 0; i < BallCount; i++)
     {
-        Ball& ball = balls[i];
+        Ball& ball = world.balls[i];
         ball = Ball{};
         ball.number = i;
         ball.mask = 1 << i;
@@ -150,10 +87,10 @@ void clearTable()
 
 // A ball in play at rest or rolling at the given velocity, whatever it was doing before; its number,
 // mask, orientation and pocket stay as they were.
-void placeBall(int number, double x, double y, double vx, double vy)
+void placeBall(World& world, int number, double x, double y, double vx, double vy)
 {
     assert(number >= 0 && number < BallCount);
-    Ball& ball = balls[number];
+    Ball& ball = world.balls[number];
     ball.onTable = 1;
     ball.falling = 0;
     ball.fallProgress = 0.0;

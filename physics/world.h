@@ -1,24 +1,32 @@
 // The simulated world every other module measures against: the sixteen ball records, the eighteen
-// cushion segments, the pockets, the physical constants and the per-shot records the physics fills
-// in for the referee. Coordinates are metres with x along the table (head end +x), y across and z
+// cushion segments, the pockets, the physical constants and the events a physics step hands back
+// for the rules to weigh. Coordinates are metres with x along the table (head end +x), y across and z
 // pointing down; ball centres lie in the plane z = 0, the cloth in z = +BallRadius.
 #pragma once
 
 struct Ball
 {
-    int number;             // 0..15, always equal to the index in balls
-    int mask;               // 1 << number: the ball's bit in movingMask and pocketedMask
-    int onTable;            // 1 while in play; 0 after its fall ends and while the cue ball is in hand
-    int falling;            // 1 from capture (or leaving the playing area) until the fall ends
-    int pocket;             // 1..6 of the pocket that captured it, 0 = none
-    double x;               // centre, metres
-    double y;               // centre, metres
-    double fallProgress;    // 0 upwards; the ball leaves play once it exceeds 1
-    double vx;              // metres per second
-    double vy;              // metres per second
-    double fallSpeed;       // growth of fallProgress per second while falling
-    double orientation[16]; // rotation, column-major 4x4 (row r, column c at 4c + r), no translation
+    int number = 0;              // 0..15, always equal to the index in balls
+    int mask = 1;                // 1 << number: the ball's bit in movingMask and the event masks
+    int onTable = 0;             // 1 while in play; 0 after its fall ends and while the cue ball is in hand
+    int falling = 0;             // 1 from capture (or leaving the playing area) until the fall ends
+    int pocket = 0;              // 1..6 of the pocket that captured it, 0 = none
+    double x = 0.0;              // centre, metres
+    double y = 0.0;              // centre, metres
+    double fallProgress = 0.0;   // 0 upwards; the ball leaves play once it exceeds 1
+    double vx = 0.0;             // metres per second
+    double vy = 0.0;             // metres per second
+    double fallSpeed = 0.0;      // growth of fallProgress per second while falling
+    double orientation[16] = {}; // rotation, column-major 4x4 (row r, column c at 4c + r), no translation
 };
+
+template <class Visit>
+constexpr void visitFields(Ball& ball, Visit&& visit)
+{
+    visit(ball.number), visit(ball.mask), visit(ball.onTable), visit(ball.falling), visit(ball.pocket);
+    visit(ball.x), visit(ball.y), visit(ball.fallProgress), visit(ball.vx), visit(ball.vy), visit(ball.fallSpeed);
+    visit(ball.orientation);
+}
 
 struct CushionSegment
 {
@@ -66,37 +74,60 @@ constexpr Pocket Pockets[PocketCount] = {
     {-(TableHalfLength + PocketOffset), -(TableHalfWidth + PocketOffset), CornerPocketRadius}, // 6
 };
 
-// Everything of this module that a game changes, as one value, so several tables can take turns in
-// the one world. The cushion segments are built once from constants and are not part of it.
-struct WorldState
-{
-    Ball balls[BallCount];
-    int movingMask, pocketedMask, firstContact, cueCushionMask, cueCushionCount;
-    int capturedMask, droppedMask, cueCrossedHalf;
+// The eighteen segments built from the outline's corner points, to the bit as initSegment forms
+// them (the physics tests check that): kept literal so the table is constant data.
+constexpr CushionSegment CushionSegments[CushionSegmentCount] = {
+    // cushionBit, x0, y0, nx, ny, ux, uy, length
+    {0x01, 0x1.5c0789613d31cp+0, 0x1.789374bc6a7efp-1, -0x1.6a09e667f3bbfp-1, 0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x01, 0x1.55805e5f30e8p+0, 0x1.6b851eb851eb8p-1, 0x0p+0, 0x1p+0, -0x1p+0, 0x0p+0, 0x1.45e2ac322292p+0},
+    {0x01, 0x1.f3b645a1cac08p-5, 0x1.6b851eb851eb8p-1, 0x1p+0, -0x0p+0, 0x0p+0, 0x1p+0, 0x1.a1cac083126ep-6},
+    {0x02, -0x1.f3b645a1cac08p-5, 0x1.789374bc6a7efp-1, -0x1p+0, -0x0p+0, 0x0p+0, -0x1p+0, 0x1.a1cac083126ep-6},
+    {0x02, -0x1.f3b645a1cac08p-5, 0x1.6b851eb851eb8p-1, 0x0p+0, 0x1p+0, -0x1p+0, 0x0p+0, 0x1.45e2ac322292p+0},
+    {0x02, -0x1.55805e5f30e8p+0, 0x1.6b851eb851eb8p-1, 0x1.6a09e667f3bbfp-1, 0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x04, -0x1.720c49ba5e354p+0, 0x1.4c89f40a2877ep-1, -0x1.6a09e667f3bbfp-1, -0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x04, -0x1.6b851eb851eb8p+0, 0x1.3f7b9e060fe47p-1, -0x1p+0, -0x0p+0, 0x0p+0, -0x1p+0, 0x1.3f7b9e060fe47p+0},
+    {0x04, -0x1.6b851eb851eb8p+0, -0x1.3f7b9e060fe47p-1, -0x1.6a09e667f3bbfp-1, 0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x08, -0x1.5c0789613d31cp+0, -0x1.789374bc6a7efp-1, 0x1.6a09e667f3bbfp-1, -0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x08, -0x1.55805e5f30e8p+0, -0x1.6b851eb851eb8p-1, 0x0p+0, -0x1p+0, 0x1p+0, 0x0p+0, 0x1.45e2ac322292p+0},
+    {0x08, -0x1.f3b645a1cac08p-5, -0x1.6b851eb851eb8p-1, -0x1p+0, -0x0p+0, 0x0p+0, -0x1p+0, 0x1.a1cac083126ep-6},
+    {0x10, 0x1.f3b645a1cac08p-5, -0x1.789374bc6a7efp-1, 0x1p+0, -0x0p+0, 0x0p+0, 0x1p+0, 0x1.a1cac083126ep-6},
+    {0x10, 0x1.f3b645a1cac08p-5, -0x1.6b851eb851eb8p-1, 0x0p+0, -0x1p+0, 0x1p+0, 0x0p+0, 0x1.45e2ac322292p+0},
+    {0x10, 0x1.55805e5f30e8p+0, -0x1.6b851eb851eb8p-1, -0x1.6a09e667f3bbfp-1, -0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x20, 0x1.720c49ba5e354p+0, -0x1.4c89f40a2877ep-1, 0x1.6a09e667f3bbfp-1, 0x1.6a09e667f3bdap-1, -0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
+    {0x20, 0x1.6b851eb851eb8p+0, -0x1.3f7b9e060fe47p-1, 0x1p+0, -0x0p+0, 0x0p+0, 0x1p+0, 0x1.3f7b9e060fe47p+0},
+    {0x20, 0x1.6b851eb851eb8p+0, 0x1.3f7b9e060fe47p-1, 0x1.6a09e667f3bbfp-1, -0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bdap-1, 0x1.6a09e667f3bbfp-1, 0x1.276c6e2ff5febp-5},
 };
 
-extern Ball balls[BallCount];
-extern CushionSegment cushionSegments[CushionSegmentCount];
+// The balls, numbered by their index, and which of them still move. A fresh value has every ball out
+// of play at the origin with a zero orientation, as before the first rack or cleared table.
+struct World
+{
+    Ball balls[BallCount] = {
+        {0, 0x1},    {1, 0x2},    {2, 0x4},    {3, 0x8},    {4, 0x10},   {5, 0x20},   {6, 0x40},   {7, 0x80},
+        {8, 0x100},  {9, 0x200},  {10, 0x400}, {11, 0x800}, {12, 0x1000}, {13, 0x2000}, {14, 0x4000}, {15, 0x8000},
+    };
+    int movingMask = 0; // bit of every ball still moving
+};
 
-// The shot's records: reset by the shot, filled by the physics, read by the referee (which also
-// enters the ball that decided the groups as the first contact).
-extern int movingMask;      // bit of every ball still moving
-extern int pocketedMask;    // bit of every ball whose fall ended during this shot
-extern int firstContact;    // first ball the cue ball touched (or the ball that decided the groups)
-extern int cueCushionMask;  // cushionBit of every cushion the cue ball struck
-extern int cueCushionCount; // number of different cushions the cue ball struck
+template <class Visit>
+constexpr void visitFields(World& world, Visit&& visit)
+{
+    visit(world.balls), visit(world.movingMask);
+}
 
-// What happened within the current step, for the rules to weigh once the step is over: the physics
-// knows nothing of groups or legal balls. They accumulate until the reader clears them.
-extern int capturedMask;   // bit of every ball a pocket captured (ball.pocket says which pocket)
-extern int droppedMask;    // bit of every ball whose fall ended
-extern int cueCrossedHalf; // 1 when the cue ball reached x <= 0 before it touched any ball
+// What one physics step did that the rules care about; the physics knows nothing of groups or legal
+// balls. The step returns it and the referee weighs it once the step is over.
+struct StepEvents
+{
+    int capturedMask = 0;   // bit of every ball a pocket captured (ball.pocket says which pocket)
+    int droppedMask = 0;    // bit of every ball whose fall ended
+    int firstContact = 0;   // first ball the cue ball touched in this step, 0 = none
+    int cueCushionMask = 0; // cushionBit of every cushion the cue ball struck in this step
+    int cueReachedHalf = 0; // 1 when the cue ball's move in this step ended at x <= 0
+};
 
 void initSegment(CushionSegment& segment, int cushion, double xStart, double yStart, double xEnd,
                  double yEnd);
-void resetWorld();
-void saveWorld(WorldState& state);
-void restoreWorld(const WorldState& state);
-void buildCushionSegments();
-void clearTable();
-void placeBall(int number, double x, double y, double vx = 0.0, double vy = 0.0);
+CushionSegment formCushionSegment(int index);
+void clearTable(World& world);
+void placeBall(World& world, int number, double x, double y, double vx = 0.0, double vy = 0.0);

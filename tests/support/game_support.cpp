@@ -1,25 +1,17 @@
 #include "support/game_support.h"
 
-#include "app/signals.h"
-#include "base/frame_clock.h"
-#include "game/reset.h"
 #include "game/simulation.h"
-#include "match/match_state.h"
-#include "match/shot.h"
 #include "physics/maths.h"
-#include "physics/world.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-// The core as before the first new game, with the balls on a cleared table (numbers, masks and an
-// identity orientation) and no quit signal.
-void resetGame()
+Game clearedGame()
 {
-    resetCore();
-    quitSignalled = 0;
-    clearTable();
+    Game game;
+    clearTable(game.world);
+    return game;
 }
 
 double contactBoundaryDistance()
@@ -36,28 +28,29 @@ double contactBoundaryDistance()
     return d;
 }
 
-void spreadBalls()
+void spreadBalls(World& world)
 {
-    placeBall(0, HeadSpotX, HeadSpotY);
+    placeBall(world, 0, HeadSpotX, HeadSpotY);
     for (int i = 1; i < BallCount; i++)
     {
-        placeBall(i, -1.2 + 0.15 * (i % 8), i < 8 ? 0.4 : -0.4);
+        placeBall(world, i, -1.2 + 0.15 * (i % 8), i < 8 ? 0.4 : -0.4);
     }
 }
 
-void beginRolling()
+void beginRolling(Game& game)
 {
-    movingMask = balls[0].mask;
-    pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 0;
-    gamePhase = PhaseRolling;
+    game.world.movingMask = game.world.balls[0].mask;
+    game.shot.pocketedMask = game.shot.firstContact = game.shot.cueCushionMask = game.shot.cueCushionCount = 0;
+    game.referee.groupDecider = game.referee.legalPocket = 0;
+    game.match.gamePhase = PhaseRolling;
 }
 
-int runShot(int stepLimit)
+int runShot(Game& game, int stepLimit)
 {
     for (int step = 1; step <= stepLimit; step++)
     {
-        simulationStep();
-        if (gamePhase != PhaseRolling)
+        simulationStep(game);
+        if (game.match.gamePhase != PhaseRolling)
         {
             return step;
         }
@@ -65,9 +58,9 @@ int runShot(int stepLimit)
     return -1;
 }
 
-double randomUnit()
+double randomUnit(Random& random)
 {
-    return drawRandom() / (double)RandomMax;
+    return drawRandom(random) / (double)RandomMax;
 }
 
 int sameBits(const Ball& a, const Ball& b)
