@@ -19,15 +19,16 @@ numbered 1 to 6: 1, 2, 3 along +y from the head end to the foot end, 4, 5, 6 alo
 """
 
 import math
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 from typing import Optional
 
 import numpy as np
 
 from . import _core
 
-__all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "RULES", "PHASES", "MESSAGES",
-           "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED", "MAX_STEP"]
+__all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "evaluate", "RULES", "PHASES",
+           "MESSAGES", "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED", "MAX_STEP",
+           "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES"]
 __version__ = _core.VERSION
 
 #: The seven rule options by name, in the order of the game's rules menu, with their bit.
@@ -53,6 +54,17 @@ POCKETS = _core.POCKETS
 MAX_SPEED = _core.MAX_SPEED
 MAX_STEP = _core.MAX_STEP
 DEFAULT_STEP = 0.004
+# Rolling friction takes 0.1 m/s off a ball's speed every second, so a ball at the cue's top speed
+# rolls for 75 s if nothing stops it sooner; the longest shots seen (a lone cue ball along the
+# cushions) last 16 s. No shot outlasts MAX_SHOT_TIME simulated seconds.
+MAX_SHOT_TIME = 100.0
+# The core gives up on a shot after this many steps, so a shorter step than MIN_STEP could leave a
+# shot unfinished after seconds of work; it is refused before anything runs.
+_CORE_STEP_CAP = 10_000_000
+MIN_STEP = MAX_SHOT_TIME / _CORE_STEP_CAP
+# Samples one trajectory may hold: 280 bytes each, so the longest shot sampled this densely needs at
+# most 280 MB.
+MAX_SAMPLES = 1_000_000
 
 _DEFAULT_FLAGS = _core.DEFAULT_RULE_FLAGS
 _RULE_MASK = sum(RULES.values())
@@ -86,9 +98,50 @@ def _integer(value, what, low, high):
 
 def _step(step):
     number = _real(step, "step")
-    if not 0.0 < number <= MAX_STEP:
-        raise ValueError(f"step {number!r} is out of range (0, {MAX_STEP!r}] seconds")
+    if not MIN_STEP <= number <= MAX_STEP:
+        raise ValueError(f"step {number!r} is out of range [{MIN_STEP!r}, {MAX_STEP!r}] seconds")
     return number
+
+
+def _sampling(step, trajectory, every):
+    """Every how many steps a trajectory takes a sample, 0 for none; refuses a sampling that could
+    outgrow MAX_SAMPLES before the shot starts."""
+    every = _integer(every, "every", 1, 2**31 - 1)
+    if not trajectory:
+        return 0
+    fewest = math.ceil(MAX_SHOT_TIME / (step * MAX_SAMPLES))
+    if every < fewest:
+        raise ValueError(f"every {every} keeps too many samples at a step of {step!r} s: a shot may last "
+                         f"{MAX_SHOT_TIME:g} s, so sample at least every {fewest} steps")
+    return every
+
+
+def _axis(values, what, low, high):
+    """A one-dimensional float array of grid values: real numbers only, as the single shots take them,
+    not text or truth values that numpy would quietly turn into numbers."""
+    array = np.asarray(values)
+    if array.ndim == 0:
+        array = array.reshape(1)
+    if array.ndim != 1:
+        raise ValueError(f"{what} must be one-dimensional")
+    if array.dtype.kind == "O":
+        array = np.array([_real(value, what[:-1]) for value in array], dtype=float)
+    elif array.dtype.kind not in "iuf" and array.size > 0:
+        raise ValueError(f"{what} must be real numbers, not {array.dtype} values such as {array[0]!r}")
+    array = array.astype(float)
+    if not np.all(np.isfinite(array)) or np.any(array < low) or np.any(array > high):
+        raise ValueError(f"{what} must be finite and within {low!r}..{high!r}")
+    return array
+
+
+def _switch(value, what):
+    """A rule's setting: True/False or 1/0, as numbers and numpy's booleans give them; the string
+    'no' would otherwise switch a rule on."""
+    if isinstance(value, (bool, np.bool_)):
+        return bool(value)
+    if isinstance(value, (int, np.integer)) and value in (0, 1):
+        return bool(value)
+    raise ValueError(f"{what} must be True or False, not {value!r}")
 
 
 def _rule_flags(rules, base=_DEFAULT_FLAGS):
@@ -102,7 +155,7 @@ def _rule_flags(rules, base=_DEFAULT_FLAGS):
         flags = base
         for name, on in rules.items():
             bit = _rule_bit(name)
-            flags = flags | bit if on else flags & ~bit
+            flags = flags | bit if _switch(on, f"rule {name}") else flags & ~bit
         return flags
     try:
         names = list(rules)
@@ -125,6 +178,32 @@ def _groups(group_ball):
     if group_ball == 0:
         return None
     return tuple("stripes" if (group_ball ^ (player * 8)) > 8 else "solids" for player in (0, 1))
+
+
+def _same_array(first, second):
+    """Arrays equal in shape, type and every value, with NaN equal to NaN and 0.0 unlike -0.0:
+    results of one core compare bit for bit."""
+    first, second = np.asarray(first), np.asarray(second)
+    if first.shape != second.shape or first.dtype != second.dtype:
+        return False
+    if first.dtype.kind == "f":
+        return bool(np.array_equal(first, second, equal_nan=True)
+                    and np.array_equal(np.signbit(first), np.signbit(second)))
+    return bool(np.array_equal(first, second))
+
+
+def _same_fields(first, second):
+    """== for the result records that hold arrays, whose own == gives an array, not a truth value."""
+    if type(first) is not type(second):
+        return NotImplemented
+    for field in fields(first):
+        mine, theirs = getattr(first, field.name), getattr(second, field.name)
+        if isinstance(mine, np.ndarray) or isinstance(theirs, np.ndarray):
+            if not _same_array(mine, theirs):
+                return False
+        elif not mine == theirs:
+            return False
+    return True
 
 
 @dataclass(frozen=True)
@@ -154,7 +233,7 @@ class Match:
     clock: float
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, eq=False)
 class Trajectory:
     """Sampled positions of one shot: times (n,) in seconds, positions (n, 16, 2) in metres and
     on_table (n, 16), true while a ball is in play. The first sample is the table as the shot
@@ -164,8 +243,11 @@ class Trajectory:
     positions: np.ndarray
     on_table: np.ndarray
 
+    __eq__ = _same_fields
+    __hash__ = None
 
-@dataclass(frozen=True)
+
+@dataclass(frozen=True, eq=False)
 class ShotResult:
     """What one shot did, as judged by the referee.
 
@@ -194,8 +276,14 @@ class ShotResult:
     phase: str
     trajectory: Optional[Trajectory] = None
 
+    __eq__ = _same_fields
 
-@dataclass(frozen=True)
+    def __hash__(self):
+        # Equal results have equal fields, so leaving out the unhashable trajectory keeps the rule.
+        return hash(tuple(getattr(self, field.name) for field in fields(self) if field.name != "trajectory"))
+
+
+@dataclass(frozen=True, eq=False)
 class GridResult:
     """Shots over a grid of angles and speeds from one table; every array is (angles, speeds).
 
@@ -216,6 +304,9 @@ class GridResult:
     phase: np.ndarray
     cue_x: np.ndarray
     cue_y: np.ndarray
+
+    __eq__ = _same_fields
+    __hash__ = None
 
     def dropped(self, ball):
         """Boolean (angles, speeds) array: where the shot dropped the given ball."""
@@ -378,20 +469,28 @@ class Table:
         has stopped and the referee has judged it; returns a ShotResult. With trajectory=True the
         result also holds the positions of every every-th step."""
         step = _step(step)
-        every = _integer(every, "every", 1, 2**31 - 1)
+        every = _sampling(step, trajectory, every)
         self._require_phase("run", "rolling")
-        return _shot_result(self._core.run(step, every if trajectory else 0), step)
+        # The shot runs on a copy that replaces the table only once it has been judged, so a shot
+        # that fails leaves the table as it was.
+        work = _core.Core(self._core)
+        result = _shot_result(work.run(step, every), step)
+        self._core = work
+        return result
 
     def shot(self, angle, speed, step=DEFAULT_STEP, trajectory=False, every=1):
         """aim, shoot and run in one: the whole shot, judged. Nothing changes on bad input."""
         angle = _real(angle, "angle", -_MAX_ANGLE, _MAX_ANGLE)
         speed = _real(speed, "speed", 0.0, MAX_SPEED)
         step = _step(step)
-        every = _integer(every, "every", 1, 2**31 - 1)
+        every = _sampling(step, trajectory, every)
         self._require_phase("shot", "aiming")
-        self._core.aim(angle)
-        self._core.shoot(speed)
-        return _shot_result(self._core.run(step, every if trajectory else 0), step)
+        work = _core.Core(self._core)
+        work.aim(angle)
+        work.shoot(speed)
+        result = _shot_result(work.run(step, every), step)
+        self._core = work
+        return result
 
     def place(self, x, y):
         """Sets the cue ball in hand down at (x, y) and starts aiming. As in the game the spot is
@@ -406,38 +505,28 @@ class Table:
                              "overlaps a ball or reaches over a corner pocket")
         return spot
 
-    def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None):
+    def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None):
         """Runs a shot from this table's state for every angle and every speed and returns a
-        GridResult of (len(angles), len(speeds)) arrays; the table itself is left as it was. With
-        processes=N the angles are shared out among N worker processes."""
-        from ._batch import run_batch
+        GridResult of (len(angles), len(speeds)) arrays; the table itself is left as it was.
 
-        angles = np.atleast_1d(np.asarray(angles, dtype=float))
-        speeds = np.atleast_1d(np.asarray(speeds, dtype=float))
-        if angles.ndim != 1 or speeds.ndim != 1:
-            raise ValueError("angles and speeds must be one-dimensional")
-        if not np.all(np.isfinite(angles)) or np.any(np.abs(angles) > _MAX_ANGLE):
-            raise ValueError(f"angles must be finite degrees within +-{_MAX_ANGLE:g}")
-        if not np.all(np.isfinite(speeds)) or np.any(speeds < 0.0) or np.any(speeds > MAX_SPEED):
-            raise ValueError(f"speeds must be finite and within 0..{MAX_SPEED!r} m/s")
-        step = _step(step)
-        if processes is not None:
-            processes = _integer(processes, "processes", 1, 1024)
-        self._require_phase("batch", "aiming")
-        arrays = run_batch(self, angles, speeds, step, processes)
-        return GridResult(angles=angles, speeds=speeds, steps=arrays["steps"],
-                          pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"], cushions=arrays["cushions"],
-                          message=arrays["message"], next_player=arrays["next_player"], phase=arrays["phase"],
-                          cue_x=arrays["cue_x"], cue_y=arrays["cue_y"])
+        processes=N shares the grid out among at most N worker processes (no more than the machine's
+        cores), from one pool that later calls reuse; client= a dask.distributed Client spreads it
+        over the cluster's workers instead. The results are the same to the bit either way.
+        progress: True shows a tqdm bar on standard error, False never, None only on an interactive
+        terminal once the grid has run for a second. Ctrl-C stops the grid within a fraction of a
+        second."""
+        return evaluate([self], angles, speeds, step, processes, progress, client)[0]
 
-    def plot(self, ax=None, trajectory=None, numbers=True):
-        """Draws the table with matplotlib: cloth, cushions, pockets, the balls in play in their
-        colours and, when given (a ShotResult or a Trajectory), a shot's paths. Returns the axes."""
+    def plot(self, ax=None, trajectory=None, numbers=True, title=None, scale=True):
+        """Draws the table from above with matplotlib: cloth, cushions, pockets, the balls in play in
+        their colours (stripes with a white band), when given (a ShotResult or a Trajectory) the
+        shot's paths, the title above it and, with scale=True, a bar of 0.5 m. Without ax it makes a
+        figure the table fills. Returns the axes."""
         from ._plot import plot_table
 
         if isinstance(trajectory, ShotResult):
             trajectory = trajectory.trajectory
-        return plot_table(self, ax, trajectory, numbers)
+        return plot_table(self, ax, trajectory, numbers, title, scale)
 
     # Tables as values.
 
@@ -479,6 +568,36 @@ class Table:
         current = self.phase
         if current != phase:
             raise ValueError(f"{what} needs the {phase} phase, the table is {current}")
+
+
+def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None):
+    """One grid of shots, every angle with every speed, from each of many tables (positions); returns
+    a list of GridResult in the tables' order, each equal to table.batch(angles, speeds). processes,
+    progress and client as for Table.batch; with a client the shots of all tables are spread over the
+    cluster together."""
+    from ._batch import run_grids
+
+    tables = list(tables)
+    for number, table in enumerate(tables):
+        if not isinstance(table, Table):
+            raise ValueError(f"tables[{number}] must be a cuesim.Table, not {table!r}")
+        table._require_phase(f"batch on tables[{number}]" if len(tables) > 1 else "batch", "aiming")
+    angles = _axis(angles, "angles", -_MAX_ANGLE, _MAX_ANGLE)
+    speeds = _axis(speeds, "speeds", 0.0, MAX_SPEED)
+    step = _step(step)
+    if processes is not None:
+        processes = _integer(processes, "processes", 1, 1024)
+        if client is not None:
+            raise ValueError("processes and client: a grid runs either in local processes or on a cluster")
+    if progress is not None and not isinstance(progress, (bool, np.bool_)):
+        raise ValueError(f"progress must be True, False or None, not {progress!r}")
+    grids = run_grids(tables, angles, speeds, step, processes, progress, client)
+    return [GridResult(angles=angles.copy(), speeds=speeds.copy(), steps=arrays["steps"],
+                       pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"],
+                       cushions=arrays["cushions"], message=arrays["message"], next_player=arrays["next_player"],
+                       phase=arrays["phase"],
+                       cue_x=arrays["cue_x"], cue_y=arrays["cue_y"])
+            for arrays in grids]
 
 
 def _placed_balls(balls):

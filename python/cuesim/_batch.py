@@ -1,26 +1,245 @@
-"""Shots over a grid of angles and speeds, in this process or shared out among worker processes."""
+"""Shots over grids of angles and speeds: in this process, shared out among worker processes, or
+spread over the workers of a Dask cluster.
 
-from concurrent.futures import ProcessPoolExecutor
+Every grid is cut into blocks of a few dozen shots. Each block runs the core's own grid loop from the
+table's saved state, so a block's results do not depend on where it ran or on how the grid was cut,
+and the blocks pasted together equal one serial run to the bit. Between blocks this process takes
+its turn again: it notices Ctrl-C, moves the progress bar and hands out the next block.
+"""
+
+import atexit
+import math
+import multiprocessing
+import os
+import signal
+import sys
+import threading
+from concurrent.futures import FIRST_COMPLETED, ProcessPoolExecutor, wait
+from concurrent.futures.process import BrokenProcessPool
 
 import numpy as np
 
 from . import _core
 
+# About 64 shots at the default 4 ms step take 40 to 90 ms, short enough for Ctrl-C to stop a grid at
+# once and long enough that handing a block to a worker costs under one per cent. A shorter step
+# makes every shot proportionally longer, so the block shrinks with it.
+_BLOCK_SHOTS = 64
+_BLOCK_STEP = 0.004
+# A Dask task costs the scheduler about a millisecond, so a cluster gets blocks at least this many
+# times larger, and a few blocks per worker thread to balance uneven shots.
+_CLUSTER_BLOCK_FACTOR = 4
+_CLUSTER_BLOCKS_PER_THREAD = 4
+# Without an explicit progress=True the bar appears only once a grid has run this long, and only on
+# an interactive terminal.
+_PROGRESS_DELAY = 1.0
 
-def _run_rows(state, angles, speeds, step):
-    # A worker rebuilds the table from its saved bytes; every worker runs the same compiled core.
+_pool = None
+_pool_size = 0
+_pool_lock = threading.Lock()
+
+
+def available_cores():
+    """The cores this process may run on (its affinity mask where the system has one)."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except AttributeError:
+        return max(1, os.cpu_count() or 1)
+
+
+def _block_shots(step):
+    return max(1, int(_BLOCK_SHOTS * step / _BLOCK_STEP))
+
+
+def _blocks(rows, columns, shots):
+    """(row slice, column slice) blocks of about shots cells each that tile a rows x columns grid."""
+    if rows == 0 or columns == 0:
+        return []
+    if columns <= shots:
+        row_blocks = math.ceil(rows / max(1, shots // columns))
+        column_blocks = 1
+    else:
+        row_blocks = rows
+        column_blocks = math.ceil(columns / shots)
+    row_edges = np.linspace(0, rows, row_blocks + 1).round().astype(int)
+    column_edges = np.linspace(0, columns, column_blocks + 1).round().astype(int)
+    return [(slice(row_edges[r], row_edges[r + 1]), slice(column_edges[c], column_edges[c + 1]))
+            for r in range(row_blocks) for c in range(column_blocks)]
+
+
+def _grid_block(table, angles, speeds, step):
+    """One block on a table: the core's grid loop, which leaves the table as it was."""
+    return table._core.grid(angles, speeds, step)
+
+
+def _state_block(state, angles, speeds, step):
+    # A pool worker rebuilds the table from its saved bytes; every worker runs the same compiled core.
     core = _core.Core()
     core.from_bytes(state)
     return core.grid(angles, speeds, step)
 
 
-def run_batch(table, angles, speeds, step, processes):
-    """The grid's arrays as a dict; rows (angles) are split evenly among the processes."""
-    if processes is None or processes == 1 or len(angles) == 1:
-        return table._core.grid(angles, speeds, step)
-    state = table._core.to_bytes()
-    chunks = [chunk for chunk in np.array_split(angles, min(processes, len(angles))) if len(chunk) > 0]
-    with ProcessPoolExecutor(max_workers=len(chunks)) as pool:
-        parts = list(pool.map(_run_rows, [state] * len(chunks), chunks, [speeds] * len(chunks),
-                              [step] * len(chunks)))
-    return {key: np.concatenate([part[key] for part in parts], axis=0) for key in parts[0]}
+def _ignore_interrupts():
+    # Ctrl-C in a terminal reaches the whole process group. The pool's workers leave it to the
+    # process that owns them, which cancels the blocks not yet started; a worker that died of it
+    # would break the pool for every later call.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+
+def _shut_down_pool():
+    global _pool, _pool_size
+    with _pool_lock:
+        if _pool is not None:
+            _pool.shutdown(wait=True, cancel_futures=True)
+        _pool, _pool_size = None, 0
+
+
+def _shared_pool(workers):
+    """The process pool that every call shares, started on first use and grown when a call asks for
+    more workers than it has; starting one costs more than a small grid."""
+    global _pool, _pool_size
+    with _pool_lock:
+        if _pool is None or _pool_size < workers:
+            if _pool is None:
+                atexit.register(_shut_down_pool)
+            else:
+                _pool.shutdown(wait=False, cancel_futures=True)
+            _pool = ProcessPoolExecutor(max_workers=workers, initializer=_ignore_interrupts)
+            _pool_size = workers
+        return _pool
+
+
+def _forget_pool(pool):
+    global _pool, _pool_size
+    with _pool_lock:
+        if _pool is pool:
+            _pool.shutdown(wait=False, cancel_futures=True)
+            _pool, _pool_size = None, 0
+
+
+def _progress_bar(progress, total):
+    """A tqdm bar on standard error, or None. progress=None shows one only on an interactive terminal
+    and only for a grid that lasts; True always; False never."""
+    if progress is False or total == 0:
+        return None
+    try:
+        from tqdm import tqdm
+    except ImportError:
+        if progress:
+            raise ImportError("progress=True needs tqdm (Debian: python3-tqdm)") from None
+        return None
+    if progress is None:
+        if not (hasattr(sys.stderr, "isatty") and sys.stderr.isatty()):
+            return None
+        return tqdm(total=total, unit="shot", delay=_PROGRESS_DELAY, leave=False, file=sys.stderr)
+    return tqdm(total=total, unit="shot", file=sys.stderr)
+
+
+class _Grids:
+    """The output arrays of one grid per table, filled block by block."""
+
+    def __init__(self, tables, angles, speeds, step):
+        empty = np.empty(0)
+        self.arrays = []
+        for table in tables:
+            # An empty grid from the core gives every array's type and any trailing dimensions.
+            template = table._core.grid(empty, empty, step)
+            self.arrays.append({key: np.empty((len(angles), len(speeds)) + value.shape[2:], dtype=value.dtype)
+                                for key, value in template.items()})
+
+    def paste(self, which, rows, columns, part):
+        for key, value in part.items():
+            self.arrays[which][key][rows, columns] = value
+
+
+def _run_serial(tables, angles, speeds, step, tasks, grids, bar):
+    for which, rows, columns in tasks:
+        grids.paste(which, rows, columns, _grid_block(tables[which], angles[rows], speeds[columns], step))
+        if bar is not None:
+            bar.update((rows.stop - rows.start) * (columns.stop - columns.start))
+
+
+def _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers):
+    pool = _shared_pool(workers)
+    states = [table._core.to_bytes() for table in tables]
+    waiting = iter(tasks)
+    running = {}
+    try:
+        # No more blocks in flight than workers asked for, even when the shared pool is larger.
+        while True:
+            while len(running) < workers:
+                task = next(waiting, None)
+                if task is None:
+                    break
+                which, rows, columns = task
+                running[pool.submit(_state_block, states[which], angles[rows], speeds[columns], step)] = task
+            if not running:
+                return
+            done, _ = wait(running, return_when=FIRST_COMPLETED)
+            for future in done:
+                which, rows, columns = running.pop(future)
+                grids.paste(which, rows, columns, future.result())
+                if bar is not None:
+                    bar.update((rows.stop - rows.start) * (columns.stop - columns.start))
+    except BrokenProcessPool:
+        _forget_pool(pool)
+        raise
+    except BaseException:
+        # The blocks already running finish within a block's time and are dropped; the pool stays
+        # ready for the next call.
+        for future in running:
+            future.cancel()
+        raise
+
+
+def _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client):
+    from distributed import as_completed
+
+    # Each table travels to the cluster once; its blocks refer to the copy there.
+    remote = client.scatter(list(tables), broadcast=False)
+    futures = {}
+    for which, rows, columns in tasks:
+        future = client.submit(_grid_block, remote[which], angles[rows], speeds[columns], step, pure=False)
+        futures[future] = (which, rows, columns)
+    try:
+        for future in as_completed(list(futures)):
+            which, rows, columns = futures[future]
+            grids.paste(which, rows, columns, future.result())
+            if bar is not None:
+                bar.update((rows.stop - rows.start) * (columns.stop - columns.start))
+    except BaseException:
+        client.cancel(list(futures))
+        raise
+
+
+def run_grids(tables, angles, speeds, step, processes=None, progress=None, client=None):
+    """One grid of shots per table, as dicts of (angles, speeds) arrays named as the core names them."""
+    grids = _Grids(tables, angles, speeds, step)
+    shots = _block_shots(step)
+    if client is not None:
+        threads = max(1, sum(client.nthreads().values()))
+        per_table = len(angles) * len(speeds)
+        shots = max(shots * _CLUSTER_BLOCK_FACTOR,
+                    math.ceil(per_table * len(tables) / (threads * _CLUSTER_BLOCKS_PER_THREAD)))
+        shots = min(shots, max(1, per_table))
+    blocks = _blocks(len(angles), len(speeds), shots)
+    tasks = [(which, rows, columns) for which in range(len(tables)) for rows, columns in blocks]
+    bar = _progress_bar(progress, len(tables) * len(angles) * len(speeds))
+    try:
+        if not tasks:
+            pass
+        elif client is not None:
+            _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client)
+        else:
+            # A pool worker of another program is daemonic and may not start processes of its own.
+            workers = min(processes or 1, available_cores(), len(tasks))
+            if multiprocessing.current_process().daemon:
+                workers = 1
+            if workers <= 1:
+                _run_serial(tables, angles, speeds, step, tasks, grids, bar)
+            else:
+                _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers)
+    finally:
+        if bar is not None:
+            bar.close()
+    return grids.arrays

@@ -1,6 +1,7 @@
 # Bad input from Python raises ValueError naming what was wrong, and leaves the table as it was.
 import math
 
+import numpy as np
 import pytest
 
 import cuesim
@@ -54,6 +55,28 @@ CASES = [
     ("placing over a corner pocket", _placing, lambda t: t.place(1.38, 0.67), "cannot be set down"),
     ("batch with a NaN speed", _aiming, lambda t: t.batch([0.0], [1.0, math.nan]), "speeds must be finite"),
     ("batch with a bad step", _aiming, lambda t: t.batch([0.0], [1.0], step=0.01), "step 0.01"),
+    ("rule switched by a string", _aiming, lambda t: cuesim.Table(rules={"free_play": "no"}),
+     "rule free_play must be True or False, not 'no'"),
+    ("rule switched by 2", _aiming, lambda t: t.set_rules({"free_play": 2}), "rule free_play"),
+    ("rule switched by None", _aiming, lambda t: t.set_rules({"three_fouls_lose": None}), "three_fouls_lose"),
+    ("batch angles as text", _aiming, lambda t: t.batch(["10", "20"], [2.0]), "angles must be real numbers"),
+    ("batch angles as truth values", _aiming, lambda t: t.batch([True, False], [2.0]),
+     "angles must be real numbers"),
+    ("batch speeds as text", _aiming, lambda t: t.batch([0.0], np.array(["2.0"], dtype=object)),
+     "speed must be a number"),
+    ("batch speed as a truth value", _aiming, lambda t: t.batch([0.0], True), "speeds must be real numbers"),
+    ("step too short to finish", _aiming, lambda t: t.shot(0.0, 7.5, step=1e-9),
+     "step 1e-09 is out of range"),
+    ("run with a step too short", _rolling, lambda t: t.run(step=1e-9), "step 1e-09 is out of range"),
+    ("trajectory too long to keep", _aiming, lambda t: t.shot(0.0, 7.5, step=1e-5, trajectory=True),
+     "sample at least every 10 steps"),
+    ("batch in processes and on a cluster", _aiming,
+     lambda t: t.batch([0.0], [1.0], processes=2, client=object()), "processes and client"),
+    ("progress as text", _aiming, lambda t: t.batch([0.0], [1.0], progress="yes"), "progress"),
+    ("evaluate on something else", _aiming, lambda t: cuesim.evaluate([t, "table"], [0.0], [1.0]),
+     "tables[1]"),
+    ("evaluate on a rolling table", _rolling, lambda t: cuesim.evaluate([t], [0.0], [1.0]),
+     "needs the aiming phase"),
 ]
 
 
@@ -69,3 +92,10 @@ def test_bad_input_raises_and_leaves_the_table(make, call, fragment):
     assert table == before
     assert table.match.clock == clock and table.phase == before.phase
     assert (table.positions == before.positions).all()
+
+
+# Rule switches take what Python and numpy give as truth values.
+@pytest.mark.parametrize("on, off", [(True, False), (1, 0), (np.True_, np.False_), (np.int64(1), np.int8(0))])
+def test_rules_switch_with_truth_values_and_zero_or_one(on, off):
+    rules = cuesim.Table(rules={"free_play": on, "three_fouls_lose": off}).rules
+    assert rules["free_play"] is True and rules["three_fouls_lose"] is False
