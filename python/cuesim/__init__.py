@@ -594,9 +594,9 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
     grids = run_grids(tables, angles, speeds, step, processes, progress, client)
     return [GridResult(angles=angles.copy(), speeds=speeds.copy(), steps=arrays["steps"],
                        pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"],
-                       cushions=arrays["cushions"], message=arrays["message"], next_player=arrays["next_player"],
-                       phase=arrays["phase"],
-                       cue_x=arrays["cue_x"], cue_y=arrays["cue_y"])
+                       cushions=arrays["cushions"], message=arrays["message"],
+                       next_player=arrays["next_player"], phase=arrays["phase"], cue_x=arrays["cue_x"],
+                       cue_y=arrays["cue_y"])
             for arrays in grids]
 
 
