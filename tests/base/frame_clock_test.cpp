@@ -12,37 +12,37 @@
 
 TEST(FrameClock, AdvanceClockMeasuresFromThePreviousFrame)
 {
-    resetGame();
-    startFrameStatistics(2.5);
-    advanceClock(2.516);
-    EXPECT_DOUBLE_EQ(frameDelta, 2.516 - 2.5);
-    advanceClock(2.53);
-    EXPECT_DOUBLE_EQ(frameDelta, 2.53 - 2.516);
-    EXPECT_EQ(clockPrev, 2.53);
+    Clock clock;
+    startFrameStatistics(clock, 2.5);
+    advanceClock(clock, 2.516);
+    EXPECT_DOUBLE_EQ(clock.frameDelta, 2.516 - 2.5);
+    advanceClock(clock, 2.53);
+    EXPECT_DOUBLE_EQ(clock.frameDelta, 2.53 - 2.516);
+    EXPECT_EQ(clock.clockPrev, 2.53);
 }
 
 TEST(FrameClock, TitleIsWrittenOnlyAfterHalfASecondWithTheRatesOverThatInterval)
 {
-    resetGame();
-    startFrameStatistics(1.0);
+    Clock clock;
+    startFrameStatistics(clock, 1.0);
     char title[TitleBufferSize];
-    clockNow = 1.5;
-    stepCount = 150;
-    EXPECT_EQ(formatTitleIfDue(title, TitleBufferSize), 0) << "exactly half a second is not yet due";
-    EXPECT_EQ(frameCount, 1);
+    clock.clockNow = 1.5;
+    clock.stepCount = 150;
+    EXPECT_EQ(formatTitleIfDue(clock, title, TitleBufferSize), 0) << "exactly half a second is not yet due";
+    EXPECT_EQ(clock.frameCount, 1);
     for (int frame = 0; frame < 98; frame++)
     {
-        formatTitleIfDue(title, TitleBufferSize);
+        formatTitleIfDue(clock, title, TitleBufferSize);
     }
-    clockNow = 1.8;
-    stepCount = 400;
-    ASSERT_EQ(formatTitleIfDue(title, TitleBufferSize), 1);
+    clock.clockNow = 1.8;
+    clock.stepCount = 400;
+    ASSERT_EQ(formatTitleIfDue(clock, title, TitleBufferSize), 1);
     EXPECT_STREQ(title, "Vorl's Rorerid @ 125.0 fps (Physics @ 500.0 fps)");
-    EXPECT_EQ(frameCount, 0);
-    EXPECT_EQ(stepCount, 0);
-    EXPECT_EQ(titleTime, 1.8);
-    clockNow = 2.0;
-    EXPECT_EQ(formatTitleIfDue(title, TitleBufferSize), 0);
+    EXPECT_EQ(clock.frameCount, 0);
+    EXPECT_EQ(clock.stepCount, 0);
+    EXPECT_EQ(clock.titleTime, 1.8);
+    clock.clockNow = 2.0;
+    EXPECT_EQ(formatTitleIfDue(clock, title, TitleBufferSize), 0);
 }
 
 // Every millisecond delta up to the stall limit, as the counter gives them: each step stays below
@@ -50,8 +50,8 @@ TEST(FrameClock, TitleIsWrittenOnlyAfterHalfASecondWithTheRatesOverThatInterval)
 // multiples of 5 ms (0.295 s, 4.635 s) falls just short and would otherwise give steps of a full 5 ms.
 TEST(FrameClock, EveryMillisecondDeltaGivesStepsUnderFiveMilliseconds)
 {
-    resetGame();
-    gamePhase = PhaseGameOver;
+    Game game = clearedGame();
+    game.match.gamePhase = PhaseGameOver;
     for (int milliseconds = 0; milliseconds <= 10000; milliseconds++)
     {
         double delta = milliseconds * 0.001;
@@ -61,10 +61,10 @@ TEST(FrameClock, EveryMillisecondDeltaGivesStepsUnderFiveMilliseconds)
         ASSERT_LE(steps, milliseconds / 5 + 1)
             << milliseconds << " ms: more steps than 5 ms periods plus one";
     }
-    frameDelta = 4.635;
-    runPhysicsSteps();
-    EXPECT_EQ(stepCount, 928);
-    EXPECT_LT(stepLength, MaxStepLength);
+    game.clock.frameDelta = 4.635;
+    runPhysicsSteps(game);
+    EXPECT_EQ(game.clock.stepCount, 928);
+    EXPECT_LT(game.clock.stepLength, MaxStepLength);
 }
 
 // A clock reading that is not a finite number leaves the clock where it was and gives a frame of
@@ -74,15 +74,15 @@ TEST(FrameClock, NonFiniteClockReadingIsIgnored)
     const double readings[] = {std::nan(""), INFINITY, -INFINITY};
     for (double reading : readings)
     {
-        resetGame();
-        startFrameStatistics(2.5);
-        advanceClock(2.516);
-        advanceClock(reading);
-        EXPECT_EQ(frameDelta, 0.0) << "reading " << reading;
-        EXPECT_EQ(clockNow, 2.516) << "reading " << reading;
-        EXPECT_EQ(clockPrev, 2.516) << "reading " << reading;
-        advanceClock(2.532);
-        EXPECT_DOUBLE_EQ(frameDelta, 2.532 - 2.516) << "reading " << reading;
+        Clock clock;
+        startFrameStatistics(clock, 2.5);
+        advanceClock(clock, 2.516);
+        advanceClock(clock, reading);
+        EXPECT_EQ(clock.frameDelta, 0.0) << "reading " << reading;
+        EXPECT_EQ(clock.clockNow, 2.516) << "reading " << reading;
+        EXPECT_EQ(clock.clockPrev, 2.516) << "reading " << reading;
+        advanceClock(clock, 2.532);
+        EXPECT_DOUBLE_EQ(clock.frameDelta, 2.532 - 2.516) << "reading " << reading;
     }
 }
 
@@ -109,23 +109,23 @@ TEST(FrameClock, ClockRunsOnAcrossTheMillisecondWrap)
         {INT_MAX, Wrap + INT_MAX},
         {INT_MIN + 2, Wrap + INT_MAX + 3LL},
     };
-    resetGame();
-    startFrameStatistics(readClockSeconds(readings[0].raw));
+    Clock clock;
+    startFrameStatistics(clock, readClockSeconds(clock, readings[0].raw));
     char title[TitleBufferSize];
     for (const Reading& reading : readings)
     {
-        double before = clockNow;
-        double titleBefore = titleTime;
-        advanceClock(readClockSeconds(reading.raw));
-        EXPECT_EQ(clockMilliseconds, reading.continuous) << "reading " << reading.raw;
-        EXPECT_EQ(clockNow, reading.continuous * 0.001) << "reading " << reading.raw;
-        EXPECT_NEAR(frameDelta, clockNow - before, 1e-9) << "reading " << reading.raw;
-        EXPECT_GE(frameDelta, 0.0) << "reading " << reading.raw;
-        if (formatTitleIfDue(title, TitleBufferSize) == 0)
+        double before = clock.clockNow;
+        double titleBefore = clock.titleTime;
+        advanceClock(clock, readClockSeconds(clock, reading.raw));
+        EXPECT_EQ(clock.clockMilliseconds, reading.continuous) << "reading " << reading.raw;
+        EXPECT_EQ(clock.clockNow, reading.continuous * 0.001) << "reading " << reading.raw;
+        EXPECT_NEAR(clock.frameDelta, clock.clockNow - before, 1e-9) << "reading " << reading.raw;
+        EXPECT_GE(clock.frameDelta, 0.0) << "reading " << reading.raw;
+        if (formatTitleIfDue(clock, title, TitleBufferSize) == 0)
         {
-            EXPECT_LE(clockNow, titleBefore + TitleInterval) << "title not rewritten after " << reading.raw;
+            EXPECT_LE(clock.clockNow, titleBefore + TitleInterval) << "title not rewritten after " << reading.raw;
         }
     }
     // The last rewrite came with the reading before the last, which was more than half a second on.
-    EXPECT_EQ(titleTime, (Wrap + INT_MAX) * 0.001);
+    EXPECT_EQ(clock.titleTime, (Wrap + INT_MAX) * 0.001);
 }

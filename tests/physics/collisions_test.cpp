@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "base/frame_clock.h"
 #include "match/match_state.h"
+#include "match/shot.h"
 #include "physics/maths.h"
 #include "support/game_support.h"
 
@@ -44,21 +44,24 @@ TEST(Collisions, CushionResponse)
     for (const CushionCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetGame();
-        placeBall(3, c.x, c.y, c.vx, c.vy);
-        collideCushions(balls[3]);
-        EXPECT_NEAR(balls[3].vx, c.expectedVx, 1e-12);
-        EXPECT_NEAR(balls[3].vy, c.expectedVy, 1e-12);
-        EXPECT_EQ(balls[3].x, c.x);
-        EXPECT_EQ(cueCushionCount, 0);
+        World world = clearedGame().world;
+        StepEvents events;
+        const Ball& ball = world.balls[3];
+        placeBall(world, 3, c.x, c.y, c.vx, c.vy);
+        collideCushions(world.balls[3], events);
+        EXPECT_NEAR(ball.vx, c.expectedVx, 1e-12);
+        EXPECT_NEAR(ball.vy, c.expectedVy, 1e-12);
+        EXPECT_EQ(ball.x, c.x);
+        EXPECT_EQ(events.cueCushionMask, 0);
     }
 }
 
 // The three segments of a cushion share one bit, and each cushion counts once however often it is
-// struck; other balls' contacts are not recorded.
+// struck, step after step; other balls' contacts are not recorded.
 TEST(Collisions, CountsEachCushionOfTheCueBallOnce)
 {
-    resetGame();
+    World world = clearedGame().world;
+    Shot shot;
     struct Strike
     {
         int number;
@@ -75,11 +78,13 @@ TEST(Collisions, CountsEachCushionOfTheCueBallOnce)
     };
     for (const Strike& strike : strikes)
     {
-        placeBall(strike.number, strike.x, strike.y, strike.vx, strike.vy);
-        collideCushions(balls[strike.number]);
-        EXPECT_EQ(cueCushionCount, strike.expectedCount);
+        StepEvents events;
+        placeBall(world, strike.number, strike.x, strike.y, strike.vx, strike.vy);
+        collideCushions(world.balls[strike.number], events);
+        recordStepEvents(shot, events);
+        EXPECT_EQ(shot.cueCushionCount, strike.expectedCount);
     }
-    EXPECT_EQ(cueCushionMask, 1 | 4 | 32);
+    EXPECT_EQ(shot.cueCushionMask, 1 | 4 | 32);
 }
 
 namespace
@@ -114,16 +119,19 @@ TEST(Collisions, BallContact)
     for (const PairCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetGame();
-        placeBall(c.a, 0.0, 0.0, c.avx, c.avy);
-        placeBall(c.b, c.bx, c.by, c.bvx, c.bvy);
-        collideBalls(balls[c.a], balls[c.b]);
-        EXPECT_NEAR(balls[c.a].vx, c.expectedAvx, 1e-12);
-        EXPECT_NEAR(balls[c.a].vy, c.expectedAvy, 1e-12);
-        EXPECT_NEAR(balls[c.b].vx, c.expectedBvx, 1e-12);
-        EXPECT_NEAR(balls[c.b].vy, c.expectedBvy, 1e-12);
-        EXPECT_EQ(firstContact, c.expectedFirstContact);
-        EXPECT_EQ(balls[c.b].x, c.bx);
+        World world = clearedGame().world;
+        StepEvents events;
+        Ball& a = world.balls[c.a];
+        Ball& b = world.balls[c.b];
+        placeBall(world, c.a, 0.0, 0.0, c.avx, c.avy);
+        placeBall(world, c.b, c.bx, c.by, c.bvx, c.bvy);
+        collideBalls(a, b, events);
+        EXPECT_NEAR(a.vx, c.expectedAvx, 1e-12);
+        EXPECT_NEAR(a.vy, c.expectedAvy, 1e-12);
+        EXPECT_NEAR(b.vx, c.expectedBvx, 1e-12);
+        EXPECT_NEAR(b.vy, c.expectedBvy, 1e-12);
+        EXPECT_EQ(events.firstContact, c.expectedFirstContact);
+        EXPECT_EQ(b.x, c.bx);
     }
 }
 
@@ -131,21 +139,22 @@ TEST(Collisions, IgnoresFallingAndPocketedBalls)
 {
     for (int pocketed = 0; pocketed < 2; pocketed++)
     {
-        resetGame();
-        placeBall(0, 0.0, 0.0, 1.0, 0.0);
-        placeBall(6, 0.05, 0.0);
+        World world = clearedGame().world;
+        StepEvents events;
+        placeBall(world, 0, 0.0, 0.0, 1.0, 0.0);
+        placeBall(world, 6, 0.05, 0.0);
         if (pocketed)
         {
-            balls[6].onTable = 0;
+            world.balls[6].onTable = 0;
         }
         else
         {
-            balls[6].falling = 1;
+            world.balls[6].falling = 1;
         }
-        collideBalls(balls[0], balls[6]);
-        EXPECT_EQ(balls[0].vx, 1.0);
-        EXPECT_EQ(balls[6].vx, 0.0);
-        EXPECT_EQ(firstContact, 0);
+        collideBalls(world.balls[0], world.balls[6], events);
+        EXPECT_EQ(world.balls[0].vx, 1.0);
+        EXPECT_EQ(world.balls[6].vx, 0.0);
+        EXPECT_EQ(events.firstContact, 0);
     }
 }
 
@@ -178,23 +187,24 @@ TEST(Collisions, PocketCaptureAndPull)
     for (const PocketCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetGame();
+        World world = clearedGame().world;
+        StepEvents events;
         const Pocket& p = Pockets[c.pocket - 1];
         double ux = p.x == 0.0 ? 0.0 : -p.x / std::fabs(p.x);
         double uy = -p.y / std::fabs(p.y);
         double length = std::sqrt(ux * ux + uy * uy);
         double x = p.x + c.offset * ux / length;
         double y = p.y + c.offset * uy / length;
-        placeBall(Number, x, y, 0.3, 0.2);
-        testPocket(balls[Number], c.pocket, p.x, p.y, p.radius);
-        const Ball& ball = balls[Number];
+        placeBall(world, Number, x, y, 0.3, 0.2);
+        testPocket(world.balls[Number], c.pocket, p.x, p.y, p.radius, DefaultStepLength, events);
+        const Ball& ball = world.balls[Number];
         EXPECT_EQ(ball.falling, c.expectedFalling);
         EXPECT_EQ(ball.pocket, c.expectedFalling ? c.pocket : 0);
-        EXPECT_EQ(capturedMask, c.expectedFalling ? ball.mask : 0);
+        EXPECT_EQ(events.capturedMask, c.expectedFalling ? ball.mask : 0);
         EXPECT_EQ(ball.vx, 0.3);
         double distance = std::hypot(x - p.x, y - p.y);
         double expectedDistance =
-            c.offset > p.radius || c.expectedFalling ? distance : distance * (1.0 - stepLength);
+            c.offset > p.radius || c.expectedFalling ? distance : distance * (1.0 - DefaultStepLength);
         EXPECT_NEAR(std::hypot(ball.x - p.x, ball.y - p.y), expectedDistance, 1e-15);
     }
 }
@@ -204,9 +214,9 @@ namespace
 
 // The cushion response as defined, every segment in order with no shortcut: the reference the
 // response must agree with wherever its shortcut skips the segments.
-void respondToEverySegment(Ball& ball)
+void respondToEverySegment(Ball& ball, StepEvents& events)
 {
-    for (const CushionSegment& segment : cushionSegments)
+    for (const CushionSegment& segment : CushionSegments)
     {
         double dx = ball.x - segment.x0;
         double dy = ball.y - segment.y0;
@@ -221,10 +231,9 @@ void respondToEverySegment(Ball& ball)
         double k = speed > 0.0 ? 1.0 - CushionLoss * vn / speed : 1.0;
         ball.vx = (ball.vx - 2.0 * vn * segment.nx) * k;
         ball.vy = (ball.vy - 2.0 * vn * segment.ny) * k;
-        if (ball.number == 0 && (cueCushionMask & segment.cushionBit) == 0)
+        if (ball.number == 0)
         {
-            cueCushionMask |= segment.cushionBit;
-            cueCushionCount++;
+            events.cueCushionMask |= segment.cushionBit;
         }
         return;
     }
@@ -252,7 +261,8 @@ double scanY(int row)
 // towards each quadrant, it must do exactly what testing every segment does, records included.
 TEST(Collisions, CushionShortcutAgreesWithEverySegment)
 {
-    resetGame();
+    World world = clearedGame().world;
+    Ball& cue = world.balls[0];
     const double directions[4][2] = {{1.0, 0.7}, {-0.7, 1.0}, {0.7, -1.0}, {-1.0, -0.7}};
     int responses = 0;
     for (int column = 0; column < ScanColumns; column++)
@@ -261,15 +271,14 @@ TEST(Collisions, CushionShortcutAgreesWithEverySegment)
         {
             for (const auto& v : directions)
             {
-                placeBall(0, scanX(column), scanY(row), v[0], v[1]);
-                Ball expected = balls[0];
-                cueCushionMask = cueCushionCount = 0;
-                respondToEverySegment(expected);
-                int expectedMask = cueCushionMask;
-                cueCushionMask = cueCushionCount = 0;
-                collideCushions(balls[0]);
-                responses += expectedMask != 0;
-                ASSERT_TRUE(sameBits(balls[0], expected) && cueCushionMask == expectedMask)
+                placeBall(world, 0, scanX(column), scanY(row), v[0], v[1]);
+                Ball expected = cue;
+                StepEvents expectedEvents;
+                respondToEverySegment(expected, expectedEvents);
+                StepEvents events;
+                collideCushions(cue, events);
+                responses += expectedEvents.cueCushionMask != 0;
+                ASSERT_TRUE(sameBits(cue, expected) && events.cueCushionMask == expectedEvents.cueCushionMask)
                     << "at " << scanX(column) << ", " << scanY(row);
             }
         }
@@ -282,25 +291,25 @@ TEST(Collisions, CushionShortcutAgreesWithEverySegment)
 // six tests together must do exactly what calling testPocket for pockets 1 to 6 does.
 TEST(Collisions, PocketShortcutAgreesWithEveryPocket)
 {
-    resetGame();
+    World world = clearedGame().world;
+    Ball& ball = world.balls[3];
     int acted = 0;
     for (int column = 0; column < ScanColumns; column++)
     {
         for (int row = 0; row < ScanRows; row++)
         {
-            placeBall(3, scanX(column), scanY(row), 0.5, -0.2);
-            Ball expected = balls[3];
-            capturedMask = 0;
+            placeBall(world, 3, scanX(column), scanY(row), 0.5, -0.2);
+            Ball expected = ball;
+            StepEvents expectedEvents;
             for (int pocket = 1; pocket <= PocketCount; pocket++)
             {
                 const Pocket& p = Pockets[pocket - 1];
-                testPocket(expected, pocket, p.x, p.y, p.radius);
+                testPocket(expected, pocket, p.x, p.y, p.radius, DefaultStepLength, expectedEvents);
             }
-            int expectedCapturedMask = capturedMask;
-            capturedMask = 0;
-            testPockets(balls[3]);
+            StepEvents events;
+            testPockets(ball, DefaultStepLength, events);
             acted += expected.x != scanX(column) || expected.falling;
-            ASSERT_TRUE(sameBits(balls[3], expected) && capturedMask == expectedCapturedMask)
+            ASSERT_TRUE(sameBits(ball, expected) && events.capturedMask == expectedEvents.capturedMask)
                 << "at " << scanX(column) << ", " << scanY(row);
         }
     }
@@ -313,72 +322,66 @@ TEST(Collisions, PocketShortcutAgreesWithEveryPocket)
 // velocity and the first contact as collideBalls for all 120 pairs in order does.
 TEST(Collisions, PairPassAgreesWithEveryPairInOrder)
 {
-    srand(4711);
+    Random random = seededRandom(4711);
     const double touching = contactBoundaryDistance();
     const double apart = std::nextafter(touching, 1.0);
     int contacts = 0;
     for (int table = 0; table < 3000; table++)
     {
-        resetGame();
-        double centreX = (2.0 * randomUnit() - 1.0) * 1.55;
-        double centreY = (2.0 * randomUnit() - 1.0) * 0.7;
+        World start = clearedGame().world;
+        Ball* balls = start.balls;
+        double centreX = (2.0 * randomUnit(random) - 1.0) * 1.55;
+        double centreY = (2.0 * randomUnit(random) - 1.0) * 0.7;
         double spread = table % 3 == 0 ? 1.0 : 0.15;
         for (int i = 0; i < BallCount; i++)
         {
-            placeBall(i, centreX + spread * (randomUnit() - 0.5), centreY + spread * (randomUnit() - 0.5),
-                      4.0 * randomUnit() - 2.0, 4.0 * randomUnit() - 2.0);
-            balls[i].onTable = drawRandom() % 10 != 0;
-            balls[i].falling = drawRandom() % 10 == 0;
+            placeBall(start, i, centreX + spread * (randomUnit(random) - 0.5), centreY + spread * (randomUnit(random) - 0.5),
+                      4.0 * randomUnit(random) - 2.0, 4.0 * randomUnit(random) - 2.0);
+            balls[i].onTable = drawRandom(random) % 10 != 0;
+            balls[i].falling = drawRandom(random) % 10 == 0;
         }
-        int a = drawRandom() % BallCount;
-        int b = (a + 1 + drawRandom() % (BallCount - 1)) % BallCount;
+        int a = drawRandom(random) % BallCount;
+        int b = (a + 1 + drawRandom(random) % (BallCount - 1)) % BallCount;
         double gap = table % 2 ? touching : apart;
         int alongY = table % 4 >= 2;
         balls[b].x = balls[a].x + (alongY ? 0.0 : gap);
         balls[b].y = balls[a].y + (alongY ? gap : 0.0);
         if (table % 50 == 0)
         {
-            balls[drawRandom() % BallCount].y = std::nan("");
+            balls[drawRandom(random) % BallCount].y = std::nan("");
         }
         if (table % 50 == 25)
         {
-            balls[drawRandom() % BallCount].x = std::nan("");
+            balls[drawRandom(random) % BallCount].x = std::nan("");
         }
         if (table % 7 == 0)
         {
-            balls[drawRandom() % BallCount].x = 1.52;
+            balls[drawRandom(random) % BallCount].x = 1.52;
         }
         if (table % 11 == 0)
         {
-            balls[drawRandom() % BallCount].y = -1.51;
+            balls[drawRandom(random) % BallCount].y = -1.51;
         }
-        firstContact = 0;
-        Ball expected[BallCount];
-        Ball start[BallCount];
-        for (int i = 0; i < BallCount; i++)
-        {
-            start[i] = balls[i];
-        }
+        World expected = start;
+        StepEvents expectedEvents;
         for (int i = 0; i < BallCount - 1; i++)
         {
             for (int j = i + 1; j < BallCount; j++)
             {
-                collideBalls(balls[i], balls[j]);
+                collideBalls(expected.balls[i], expected.balls[j], expectedEvents);
             }
         }
-        int expectedFirstContact = firstContact;
         for (int i = 0; i < BallCount; i++)
         {
-            expected[i] = balls[i];
-            contacts += expected[i].vx != start[i].vx;
-            balls[i] = start[i];
+            contacts += expected.balls[i].vx != start.balls[i].vx;
         }
-        firstContact = 0;
-        collideBallPairs();
-        ASSERT_EQ(firstContact, expectedFirstContact) << "table " << table;
+        World paired = start;
+        StepEvents events;
+        collideBallPairs(paired, events);
+        ASSERT_EQ(events.firstContact, expectedEvents.firstContact) << "table " << table;
         for (int i = 0; i < BallCount; i++)
         {
-            ASSERT_TRUE(sameBits(balls[i], expected[i])) << "table " << table << " ball " << i;
+            ASSERT_TRUE(sameBits(paired.balls[i], expected.balls[i])) << "table " << table << " ball " << i;
         }
     }
     EXPECT_GT(contacts, 3000);
