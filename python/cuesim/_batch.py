@@ -195,8 +195,9 @@ def _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers):
 def _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client):
     from distributed import as_completed
 
-    # Each table travels to the cluster once; its blocks refer to the copy there.
-    remote = client.scatter(list(tables), broadcast=False)
+    # Each table travels to every worker once and its blocks refer to the copies there. Held by one
+    # worker only, it would draw all its blocks to that worker, which the scheduler prefers for them.
+    remote = client.scatter(list(tables), broadcast=True)
     futures = {}
     for which, rows, columns in tasks:
         future = client.submit(_grid_block, remote[which], angles[rows], speeds[columns], step, pure=False)
