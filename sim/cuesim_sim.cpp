@@ -7,7 +7,7 @@
 //
 // One command per line, tokens separated by blanks or tabs; blank lines and lines starting with #
 // are skipped. Integers are decimal or 0x-hexadecimal, reals finite decimals.
-//   seed N              srand(N), as before a rack          newgame        racks and starts a game
+//   seed N              seeds the rack's generator          newgame        racks and starts a game
 //   rules N             the rule option bits                step DT        step length, 0 < DT <= 0.005
 //   clear               every ball off the table            aim            starts a turn (auto aim)
 //   ball N X Y [VX VY]  ball N on the table, moving         player P       whose turn, 0 or 1
@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/sim_script.h"
+#include "sim/sim_script.h"
 
 namespace
 {
@@ -58,13 +58,10 @@ constexpr const char* UsageText =
     "Exit status: 0 when every line ran, 2 at the first line that cannot run, on an unknown option\n"
     "and on a script that cannot be read.\n";
 
-char lineText[ScriptLineMax + 1];
-ScriptOutput output;
-
 // Reads one line without its newline into lineText. A line longer than the limit is cut after one byte
 // too many, which the interpreter rejects, so it is never split into two commands. Returns the length,
 // or -1 at the end of the input.
-int readLine(FILE* input)
+int readLine(FILE* input, char (&lineText)[ScriptLineMax + 1])
 {
     int length = 0;
     int c = getc(input);
@@ -123,18 +120,20 @@ int main(int argc, char** argv)
             return FailureStatus;
         }
     }
-    resetSimulator();
+    Simulator simulator;
+    char lineText[ScriptLineMax + 1];
+    ScriptOutput output;
     long lineNumber = 0;
     for (;;)
     {
-        int length = readLine(input);
+        int length = readLine(input, lineText);
         // A line cut short by a read error is not run.
         if (length < 0 || ferror(input))
         {
             break;
         }
         lineNumber++;
-        if (!runScriptLine(lineText, length, output))
+        if (!runScriptLine(simulator, lineText, length, output))
         {
             fflush(stdout);
             fprintf(stderr, "%s: line %ld: %s\n", ProgramName, lineNumber, output.error);

@@ -1,4 +1,4 @@
-#include "tools/sim_script.h"
+#include "sim/sim_script.h"
 
 #include <cassert>
 #include <cmath>
@@ -7,17 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/frame_clock.h"
-#include "game/reset.h"
+#include "game/input.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
-
-double simClock;
-double simStepLength;
-long long stepBudget;
 
 namespace
 {
@@ -199,12 +194,12 @@ int readBoundedReal(ScriptOutput& output, const Line& line, int index, const cha
     return 1;
 }
 
-int requirePhase(ScriptOutput& output, const Line& line, int phase, const char* phaseName)
+int requirePhase(ScriptOutput& output, const Line& line, const Match& match, int phase, const char* phaseName)
 {
-    if (gamePhase != phase)
+    if (match.gamePhase != phase)
     {
         return fail(output, "'%s' needs the %s phase (%d), the phase is %d", line.tokens[0], phaseName, phase,
-                    gamePhase);
+                    match.gamePhase);
     }
     return 1;
 }
@@ -282,35 +277,38 @@ void appendBall(Writer& writer, const Ball& ball)
 }
 
 // Everything after the type (and the step count of a shot): the clock, the match and shot state, the
-// shot's records and the sixteen balls.
-void appendState(Writer& writer)
+// shot's records and the sixteen balls. The first contact is the one the referee judged, which the
+// ball that decided the groups stands in for.
+void appendState(Writer& writer, const Game& game)
 {
-    appendRealField(writer, "clock", simClock);
-    appendIntField(writer, "phase", gamePhase);
-    appendIntField(writer, "player", currentPlayer);
-    appendIntField(writer, "groupBall", groupBall);
-    appendIntField(writer, "mustCross", mustCross);
+    const Match& match = game.match;
+    const Shot& shot = game.shot;
+    appendRealField(writer, "clock", game.clock.clockNow);
+    appendIntField(writer, "phase", match.gamePhase);
+    appendIntField(writer, "player", match.currentPlayer);
+    appendIntField(writer, "groupBall", match.groupBall);
+    appendIntField(writer, "mustCross", match.mustCross);
     append(writer, ",\"foulCount\":[");
-    appendInt(writer, foulCount[0]);
+    appendInt(writer, match.foulCount[0]);
     append(writer, ",");
-    appendInt(writer, foulCount[1]);
+    appendInt(writer, match.foulCount[1]);
     append(writer, "],\"targetPocket\":[");
-    appendInt(writer, targetPocket[0]);
+    appendInt(writer, match.targetPocket[0]);
     append(writer, ",");
-    appendInt(writer, targetPocket[1]);
+    appendInt(writer, match.targetPocket[1]);
     append(writer, "]");
-    appendIntField(writer, "ruleFlags", ruleFlags);
-    appendIntField(writer, "message", messageId);
-    appendRealField(writer, "aimAngle", aimAngle);
-    appendRealField(writer, "shotPower", shotPower);
-    appendIntField(writer, "placementValid", placementValid);
+    appendIntField(writer, "ruleFlags", match.ruleFlags);
+    appendIntField(writer, "message", game.referee.messageId);
+    appendRealField(writer, "aimAngle", shot.aimAngle);
+    appendRealField(writer, "shotPower", shot.shotPower);
+    appendIntField(writer, "placementValid", shot.placementValid);
     append(writer, ",\"events\":{\"movingMask\":");
-    appendInt(writer, movingMask);
-    appendIntField(writer, "pocketedMask", pocketedMask);
-    appendIntField(writer, "firstContact", firstContact);
-    appendIntField(writer, "legalPocket", legalPocket);
-    appendIntField(writer, "cueCushionMask", cueCushionMask);
-    appendIntField(writer, "cueCushionCount", cueCushionCount);
+    appendInt(writer, game.world.movingMask);
+    appendIntField(writer, "pocketedMask", shot.pocketedMask);
+    appendIntField(writer, "firstContact", judgedFirstContact(game.referee, shot));
+    appendIntField(writer, "legalPocket", game.referee.legalPocket);
+    appendIntField(writer, "cueCushionMask", shot.cueCushionMask);
+    appendIntField(writer, "cueCushionCount", shot.cueCushionCount);
     append(writer, "},\"balls\":[");
     for (int i = 0; i < BallCount; i++)
     {
@@ -318,7 +316,7 @@ void appendState(Writer& writer)
         {
             append(writer, ",");
         }
-        appendBall(writer, balls[i]);
+        appendBall(writer, game.world.balls[i]);
     }
     append(writer, "]");
 }
@@ -338,42 +336,36 @@ void endRecord(ScriptOutput& output, Writer& writer)
     output.recordLength = writer.length;
 }
 
-// The simulated clock and the game's clock advance together, one step per frame.
-void runStep()
-{
-    runHeadlessStep(simStepLength);
-    simClock = clockNow;
-}
-
-int runSeed(const Line& line, ScriptOutput& output)
+int runSeed(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long seed = 0;
     if (!readInteger(output, line, 1, "seed", MinPattern, MaxPattern, seed))
     {
         return 0;
     }
-    srand((unsigned)seed);
+    simulator.game.random = seededRandom((unsigned)seed);
     return 1;
 }
 
-int runNewGame(const Line&, ScriptOutput&)
+int runNewGame(Simulator& simulator, const Line&, ScriptOutput&)
 {
-    newGame();
+    startNewGame(simulator.game);
     return 1;
 }
 
-int runRules(const Line& line, ScriptOutput& output)
+int runRules(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long flags = 0;
     if (!readInteger(output, line, 1, "flags", MinPattern, MaxPattern, flags))
     {
         return 0;
     }
-    ruleFlags = (int)(unsigned)flags;
+    simulator.game.match.ruleFlags = (int)(unsigned)flags;
     return 1;
 }
 
-int runStepLength(const Line& line, ScriptOutput& output)
+// Every later step, the shot's and the game's, is this long.
+int runStepLength(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     double length = 0.0;
     if (!readReal(output, line, 1, "step length", length))
@@ -384,18 +376,17 @@ int runStepLength(const Line& line, ScriptOutput& output)
     {
         return fail(output, "'step': step length %s is out of range (0, %g]", line.tokens[1], MaxStepLength);
     }
-    simStepLength = length;
-    stepLength = length;
+    simulator.game.clock.stepLength = length;
     return 1;
 }
 
-int runClear(const Line&, ScriptOutput&)
+int runClear(Simulator& simulator, const Line&, ScriptOutput&)
 {
-    clearTable();
+    clearTable(simulator.game.world);
     return 1;
 }
 
-int runBall(const Line& line, ScriptOutput& output)
+int runBall(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long number = 0;
     double x = 0.0;
@@ -413,44 +404,44 @@ int runBall(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    placeBall((int)number, x, y, vx, vy);
+    placeBall(simulator.game.world, (int)number, x, y, vx, vy);
     return 1;
 }
 
-int runPlayer(const Line& line, ScriptOutput& output)
+int runPlayer(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long player = 0;
     if (!readInteger(output, line, 1, "player", 0, PlayerCount - 1, player))
     {
         return 0;
     }
-    currentPlayer = (int)player;
+    simulator.game.match.currentPlayer = (int)player;
     return 1;
 }
 
-int runGroup(const Line& line, ScriptOutput& output)
+int runGroup(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long group = 0;
     if (!readInteger(output, line, 1, "group ball", 0, BallCount - 1, group))
     {
         return 0;
     }
-    groupBall = (int)group;
+    simulator.game.match.groupBall = (int)group;
     return 1;
 }
 
-int runMustCross(const Line& line, ScriptOutput& output)
+int runMustCross(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long flag = 0;
     if (!readInteger(output, line, 1, "flag", MinInt, MaxInt, flag))
     {
         return 0;
     }
-    mustCross = (int)flag;
+    simulator.game.match.mustCross = (int)flag;
     return 1;
 }
 
-int runFouls(const Line& line, ScriptOutput& output)
+int runFouls(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long first = 0;
     long long second = 0;
@@ -459,12 +450,12 @@ int runFouls(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    foulCount[0] = (int)first;
-    foulCount[1] = (int)second;
+    simulator.game.match.foulCount[0] = (int)first;
+    simulator.game.match.foulCount[1] = (int)second;
     return 1;
 }
 
-int runTargets(const Line& line, ScriptOutput& output)
+int runTargets(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     long long first = 0;
     long long second = 0;
@@ -473,19 +464,23 @@ int runTargets(const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    targetPocket[0] = (int)first;
-    targetPocket[1] = (int)second;
+    simulator.game.match.targetPocket[0] = (int)first;
+    simulator.game.match.targetPocket[1] = (int)second;
     return 1;
 }
 
-int runAim(const Line&, ScriptOutput&)
+int runAim(Simulator& simulator, const Line&, ScriptOutput&)
 {
-    startAiming();
+    Game& game = simulator.game;
+    startAiming(game.world, game.match, game.shot);
     return 1;
 }
 
-int runShot(const Line& line, ScriptOutput& output)
+// One step per simulated frame: the game's clock advances by the step length before the step, as a
+// frame's clock does, so the shot's time and the referee's message times are simulated seconds.
+int runShot(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
+    Game& game = simulator.game;
     double angle = 0.0;
     double power = 0.0;
     if (!readBoundedReal(output, line, 1, "angle", MaxAimAngle, angle) ||
@@ -497,66 +492,68 @@ int runShot(const Line& line, ScriptOutput& output)
     {
         return fail(output, "'shot': power %s is negative", line.tokens[2]);
     }
-    if (!requirePhase(output, line, PhaseAiming, "aiming"))
+    if (!requirePhase(output, line, game.match, PhaseAiming, "aiming"))
     {
         return 0;
     }
-    aimAngle = angle;
-    shotPower = power;
-    shoot();
+    game.shot.aimAngle = angle;
+    game.shot.shotPower = power;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
     long long steps = 0;
-    while (gamePhase == PhaseRolling)
+    while (game.match.gamePhase == PhaseRolling)
     {
         if (steps == ShotStepLimit)
         {
             return fail(output, "'shot': the balls still move after %lld steps", ShotStepLimit);
         }
-        if (stepBudget <= 0)
+        if (simulator.stepBudget <= 0)
         {
             return fail(output, "'shot': the step budget of this run is used up after %lld steps", steps);
         }
-        runStep();
+        runHeadlessStep(game, game.clock.stepLength);
         steps++;
-        stepBudget--;
+        simulator.stepBudget--;
     }
     Writer writer = startRecord(output, "shot");
     appendIntField(writer, "steps", steps);
-    appendState(writer);
+    appendState(writer, game);
     endRecord(output, writer);
     return 1;
 }
 
-int runPlace(const Line& line, ScriptOutput& output)
+int runPlace(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
+    Game& game = simulator.game;
     double x = 0.0;
     double y = 0.0;
     if (!readReal(output, line, 1, "x", x) || !readReal(output, line, 2, "y", y))
     {
         return 0;
     }
-    if (!requirePhase(output, line, PhasePlacing, "placing"))
+    if (!requirePhase(output, line, game.match, PhasePlacing, "placing"))
     {
         return 0;
     }
-    placeCueBall(x, y);
+    placeCueBall(game.world, game.shot, x, y);
     Writer writer = startRecord(output, "place");
-    appendRealField(writer, "x", balls[0].x);
-    appendRealField(writer, "y", balls[0].y);
-    appendIntField(writer, "valid", placementValid);
+    appendRealField(writer, "x", game.world.balls[0].x);
+    appendRealField(writer, "y", game.world.balls[0].y);
+    appendIntField(writer, "valid", game.shot.placementValid);
     endRecord(output, writer);
     return 1;
 }
 
-int runEnter(const Line&, ScriptOutput&)
+int runEnter(Simulator& simulator, const Line&, ScriptOutput&)
 {
-    confirmPlacement();
+    Game& game = simulator.game;
+    confirmPlacement(game.world, game.match, game.shot);
     return 1;
 }
 
-int runState(const Line&, ScriptOutput& output)
+int runState(Simulator& simulator, const Line&, ScriptOutput& output)
 {
     Writer writer = startRecord(output, "state");
-    appendState(writer);
+    appendState(writer, simulator.game);
     endRecord(output, writer);
     return 1;
 }
@@ -565,7 +562,7 @@ struct Command
 {
     const char* name;
     int argumentCounts; // bit n set when the command takes n arguments
-    int (*run)(const Line& line, ScriptOutput& output);
+    int (*run)(Simulator& simulator, const Line& line, ScriptOutput& output);
     const char* usage;
 };
 
@@ -625,21 +622,9 @@ void splitLine(const char* text, int length, Line& line)
 
 } // namespace
 
-// The core before its first new game, the simulator's clock and budget, and the random generator as
-// the C library starts it (the same sequence as a seed of 1), so every run starts alike.
-void resetSimulator()
-{
-    resetCore();
-    simClock = 0.0;
-    simStepLength = DefaultScriptStep;
-    stepLength = DefaultScriptStep;
-    stepBudget = UnlimitedStepBudget;
-    srand(1);
-}
-
 // Runs one line (without its newline). Returns 1 when it ran, with any record in output.record, and
 // 0 when it cannot run, with the reason in output.error; a failed line may have changed the game.
-int runScriptLine(const char* text, int length, ScriptOutput& output)
+int runScriptLine(Simulator& simulator, const char* text, int length, ScriptOutput& output)
 {
     output.record[0] = 0;
     output.recordLength = 0;
@@ -669,7 +654,7 @@ int runScriptLine(const char* text, int length, ScriptOutput& output)
         {
             return fail(output, "wrong number of arguments: usage '%s', got %d", command.usage, arguments);
         }
-        return command.run(line, output);
+        return command.run(simulator, line, output);
     }
     char quoted[QuotedTokenMax + 4];
     quoteToken(line.tokens[0], quoted);

@@ -7,8 +7,8 @@
 
 #include "match/match_state.h"
 #include "physics/world.h"
+#include "sim/sim_script.h"
 #include "tools/json_check.h"
-#include "tools/sim_script.h"
 
 long long fuzzLinesRun;
 long long fuzzShotsRun;
@@ -16,8 +16,6 @@ long long fuzzStepsRun;
 
 namespace
 {
-
-ScriptOutput output;
 
 [[noreturn]] void failCheck(const char* what, const char* line, int length)
 {
@@ -39,7 +37,7 @@ int isFiniteBall(const Ball& ball)
 // What must hold after every line: records are well-formed JSON, a failed line says why, the ball
 // records keep their identity and finite values (every input is bounded, so a NaN or an infinity
 // can only come from the physics), and no line leaves a shot running.
-void checkLine(int ran, const char* line, int length)
+void checkLine(const Game& game, const ScriptOutput& output, int ran, const char* line, int length)
 {
     if (ran && output.recordLength > 0 && !isJsonRecord(output.record, output.recordLength))
     {
@@ -51,16 +49,18 @@ void checkLine(int ran, const char* line, int length)
     }
     for (int i = 0; i < BallCount; i++)
     {
-        if (balls[i].number != i || balls[i].mask != 1 << i)
+        const Ball& ball = game.world.balls[i];
+        if (ball.number != i || ball.mask != 1 << i)
         {
             failCheck("a ball lost its number or mask", line, length);
         }
-        if (!isFiniteBall(balls[i]))
+        if (!isFiniteBall(ball))
         {
             failCheck("a ball value is not finite", line, length);
         }
     }
-    if (ran && (gamePhase < PhaseGameOver || gamePhase > PhasePlacing || gamePhase == PhaseRolling))
+    int phase = game.match.gamePhase;
+    if (ran && (phase < PhaseGameOver || phase > PhasePlacing || phase == PhaseRolling))
     {
         failCheck("a line left the phase rolling or out of range", line, length);
     }
@@ -69,11 +69,12 @@ void checkLine(int ran, const char* line, int length)
 } // namespace
 
 // The input is split at newlines as the program reads a script; the first line that cannot run ends
-// the input, as it ends the program.
+// the input, as it ends the program. Each input starts from a fresh simulator, as the program does.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    resetSimulator();
-    stepBudget = FuzzStepBudget;
+    Simulator simulator;
+    simulator.stepBudget = FuzzStepBudget;
+    ScriptOutput output;
     const char* text = (const char*)data;
     size_t start = 0;
     while (start < size)
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t end = newline != nullptr ? (size_t)(newline - text) : size;
         size_t length = end - start;
         int clipped = length > (size_t)ScriptLineMax ? ScriptLineMax + 1 : (int)length;
-        int ran = runScriptLine(text + start, clipped, output);
-        checkLine(ran, text + start, clipped);
+        int ran = runScriptLine(simulator, text + start, clipped, output);
+        checkLine(simulator.game, output, ran, text + start, clipped);
         if (!ran)
         {
             break;
@@ -95,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         start = end + 1;
     }
-    fuzzStepsRun += FuzzStepBudget - stepBudget;
+    fuzzStepsRun += FuzzStepBudget - simulator.stepBudget;
     return 0;
 }

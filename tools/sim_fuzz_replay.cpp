@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/sim_script.h"
 #include "tools/sim_fuzz.h"
-#include "tools/sim_script.h"
 
 namespace
 {
@@ -22,8 +22,8 @@ uint8_t input[InputSize];
 int inputLength;
 uint64_t generatorState;
 
-// xorshift64*: a fixed generator, independent of the C library's rand, which the game itself uses.
-uint64_t nextRandom()
+// xorshift64*: a fixed generator of the scripts, apart from the game's own, which the scripts seed.
+uint64_t nextScriptBits()
 {
     generatorState ^= generatorState >> 12;
     generatorState ^= generatorState << 25;
@@ -33,12 +33,12 @@ uint64_t nextRandom()
 
 int randomBelow(int limit)
 {
-    return (int)((nextRandom() >> 33) % (uint64_t)limit);
+    return (int)((nextScriptBits() >> 33) % (uint64_t)limit);
 }
 
 double randomBetween(double low, double high)
 {
-    return low + (high - low) * (double)(nextRandom() >> 11) / 9007199254740992.0;
+    return low + (high - low) * (double)(nextScriptBits() >> 11) / 9007199254740992.0;
 }
 
 void put(const char* text)
@@ -97,7 +97,7 @@ void putArgument(char kind)
         snprintf(text, sizeof text, "%d", randomBelow(16));
         break;
     case 'b':
-        snprintf(text, sizeof text, "0x%x", (unsigned)nextRandom());
+        snprintf(text, sizeof text, "0x%x", (unsigned)nextScriptBits());
         break;
     case 's':
         snprintf(text, sizeof text, "%.6g", randomBetween(0.0005, 0.005));
