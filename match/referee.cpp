@@ -53,30 +53,6 @@ int firstWrongPocketedBall(const World& world, const Match& match, const Shot& s
     return 0;
 }
 
-// The pocket the eight went down. A ball slipping along a cushion into a pocket mouth can cross the
-// cushion line before it reaches the capture circle; it then drops with no pocket recorded, and an
-// eight sent straight into its target pocket would count as a wrong one. Such a drop is credited to
-// the pocket whose mouth the eight stopped in: a pocket is within its capture radius plus a ball
-// diameter of the spot where the ball left the cloth. Anywhere else it went down in no pocket.
-int eightDropPocket(const World& world)
-{
-    const Ball& eight = world.balls[8];
-    if (eight.pocket != 0)
-    {
-        return eight.pocket;
-    }
-    for (int pocket = 1; pocket <= PocketCount; pocket++)
-    {
-        const Pocket& p = Pockets[pocket - 1];
-        double reach = p.radius + 2.0 * BallRadius;
-        if (square(eight.x - p.x) + square(eight.y - p.y) <= reach * reach)
-        {
-            return pocket;
-        }
-    }
-    return 0;
-}
-
 // The rows of the eight-ball rules, tested in a fixed order; the first that decides the game or
 // calls a foul returns its message code, and -1 means the shot was clean. The win rows come before
 // the foul rows, so a shot that drops the eight legally wins whatever else it did.
@@ -102,7 +78,7 @@ int judgeShot(const Referee& referee, const World& world, Match& match, const Sh
         {
             return MsgEightTooEarly;
         }
-        if ((rules & RuleOppositePocket) && target != 0 && eightDropPocket(world) != target)
+        if ((rules & RuleOppositePocket) && target != 0 && dropPocket(world.balls[8]) != target)
         {
             return MsgEightWrongPocket;
         }
@@ -145,6 +121,29 @@ int isKnownMessage(int code)
     }
     int index = code & ~MsgWithPlayer;
     return index >= 0 && index < MessageCount;
+}
+
+// The pocket a dropped ball went down. A ball slipping along a cushion into a pocket mouth can cross
+// the cushion line before it reaches the capture circle; it then drops with no pocket recorded, and
+// an eight sent straight into its target pocket would count as a wrong one. Such a drop is credited
+// to the pocket whose mouth the ball stopped in: a pocket is within its capture radius plus a ball
+// diameter of the spot where the ball left the cloth. Anywhere else it went down in no pocket.
+int dropPocket(const Ball& ball)
+{
+    if (ball.pocket != 0)
+    {
+        return ball.pocket;
+    }
+    for (int pocket = 1; pocket <= PocketCount; pocket++)
+    {
+        const Pocket& p = Pockets[pocket - 1];
+        double reach = p.radius + 2.0 * BallRadius;
+        if (square(ball.x - p.x) + square(ball.y - p.y) <= reach * reach)
+        {
+            return pocket;
+        }
+    }
+    return 0;
 }
 
 // The ball the rules take as touched first: the one whose drop decided the groups counts as touched

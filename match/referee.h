@@ -47,6 +47,7 @@ constexpr void visitFields(Referee& referee, Visit&& visit)
 
 int isKnownMessage(int code);
 int judgedFirstContact(const Referee& referee, const Shot& shot);
+int dropPocket(const Ball& ball);
 void setMessage(Referee& referee, int code, double now);
 int formatMessage(const Referee& referee, int currentPlayer, char* text, int size);
 void startShot(Referee& referee, World& world, Match& match, Shot& shot, double now);
