@@ -2,18 +2,18 @@
 
 #include <GL/freeglut.h>
 
-#include "app/scene.h"
 #include "base/frame_clock.h"
 #include "game/simulation.h"
 #include "overlay/screens.h"
+#include "render/scene.h"
 
-void drawFrame()
+void drawFrame(Game& game, const RenderState& render)
 {
-    runPhysicsSteps();
-    drawScene();
-    overlayPass();
+    runPhysicsSteps(game);
+    drawScene(game, render);
+    overlayPass(game, render);
     char title[TitleBufferSize];
-    if (formatTitleIfDue(title, TitleBufferSize))
+    if (formatTitleIfDue(game.clock, title, TitleBufferSize))
     {
         glutSetWindowTitle(title);
     }

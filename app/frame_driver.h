@@ -2,4 +2,7 @@
 // and the frame and physics rates in the window title twice a second.
 #pragma once
 
-void drawFrame();
+#include "game/game.h"
+#include "render/gl_state.h"
+
+void drawFrame(Game& game, const RenderState& render);

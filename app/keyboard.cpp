@@ -2,9 +2,7 @@
 
 #include <GL/freeglut.h>
 
-#include <cstdlib>
-
-#include "controls/held_keys.h"
+#include "game/input.h"
 
 namespace
 {
@@ -47,48 +45,45 @@ int isShiftKey(int key)
 
 } // namespace
 
-void onKeyDown(unsigned char key, int, int)
+int handleKeyDown(Game& game, unsigned char key)
 {
-    if (pressKey(key))
-    {
-        // The exit hook gives the display back.
-        exit(0);
-    }
-    updateShiftState();
+    const int quit = pressKey(game, key);
+    updateShiftState(game.keys);
+    return quit;
 }
 
-void onKeyUp(unsigned char key, int, int)
+void handleKeyUp(Game& game, unsigned char key)
 {
-    releaseKey(key);
-    updateShiftState();
+    releaseKey(game, key);
+    updateShiftState(game.keys);
 }
 
 // freeglut also reports the Shift keys themselves, but X hands over the modifiers as they were
 // before the event: a Shift press still reads as up and its release as down. For those two events
 // the key itself tells the state, or the fine rate would start when Shift is let go.
-void onSpecialDown(int key, int, int)
+void handleSpecialDown(Game& game, int key)
 {
-    pressSpecial(translateSpecial(key));
-    updateShiftState();
+    pressSpecial(game, translateSpecial(key));
+    updateShiftState(game.keys);
     if (isShiftKey(key))
     {
-        setShiftHeld(1);
+        setShiftHeld(game.keys, 1);
     }
 }
 
-void onSpecialUp(int key, int, int)
+void handleSpecialUp(Game& game, int key)
 {
-    releaseSpecial(translateSpecial(key));
-    updateShiftState();
+    releaseSpecial(game, translateSpecial(key));
+    updateShiftState(game.keys);
     if (isShiftKey(key))
     {
-        setShiftHeld(0);
+        setShiftHeld(game.keys, 0);
     }
 }
 
 // The modifiers can be read only inside an input callback, so the Shift state changes only at key
 // events.
-void updateShiftState()
+void updateShiftState(Keys& keys)
 {
-    setShiftHeld(glutGetModifiers() & GLUT_ACTIVE_SHIFT);
+    setShiftHeld(keys, glutGetModifiers() & GLUT_ACTIVE_SHIFT);
 }

@@ -1,9 +1,12 @@
-// The four GLUT keyboard callbacks: they translate GLUT's key codes for the key map, end the
-// program when a quit key asks for it, and read the Shift state at the end of every key event.
+// The keyboard as GLUT reports it: GLUT's key codes translated for the game's key map, the quit keys,
+// and the Shift state read at the end of every key event. The shell's GLUT callbacks hand each event
+// here with the game it plays.
 #pragma once
 
-void onKeyDown(unsigned char key, int x, int y);
-void onKeyUp(unsigned char key, int x, int y);
-void onSpecialDown(int key, int x, int y);
-void onSpecialUp(int key, int x, int y);
-void updateShiftState();
+#include "game/game.h"
+
+int handleKeyDown(Game& game, unsigned char key); // 1 when the key quits the program
+void handleKeyUp(Game& game, unsigned char key);
+void handleSpecialDown(Game& game, int key);
+void handleSpecialUp(Game& game, int key);
+void updateShiftState(Keys& keys);

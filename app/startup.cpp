@@ -12,22 +12,22 @@
 #include "app/signals.h"
 #include "base/build_config.h"
 #include "base/frame_clock.h"
-#include "controls/camera.h"
-#include "game/reset.h"
-#include "match/match_state.h"
-#include "match/shot.h"
+#include "base/random.h"
+#include "game/input.h"
+#include "match/referee.h"
 #include "overlay/screens.h"
-#include "physics/world.h"
 #include "render/ball_mesh.h"
-#include "render/gl_state.h"
 #include "render/table_model.h"
-#include "render/texture_images.h"
 #include "render/textures.h"
-
-int mainWindow;
 
 namespace
 {
+
+// GLUT's callbacks carry no user pointer, so the one game the program plays and the GL objects it
+// is drawn with are reached from them here, and handed on to everything else by hand.
+Game playedGame;
+RenderState renderState;
+int mainWindow; // GLUT window id when a window was opened (also the full-screen fallback), else 0
 
 unsigned millisecondTicks()
 {
@@ -57,6 +57,76 @@ void openGameMode()
     openWindow(displayConfig.width, displayConfig.height);
     glutFullScreen();
     glutSetCursor(GLUT_CURSOR_NONE);
+}
+
+void onDisplay()
+{
+    Clock& clock = playedGame.clock;
+    advanceClock(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    drawFrame(playedGame, renderState);
+    glFlush();
+    glutSwapBuffers();
+}
+
+void onReshape(int width, int height)
+{
+    reshapeView(playedGame.clock, width, height);
+}
+
+void onKeyDown(unsigned char key, int, int)
+{
+    if (handleKeyDown(playedGame, key))
+    {
+        // The exit hook gives the display back.
+        exit(0);
+    }
+}
+
+void onKeyUp(unsigned char key, int, int)
+{
+    handleKeyUp(playedGame, key);
+}
+
+void onSpecialDown(int key, int, int)
+{
+    handleSpecialDown(playedGame, key);
+}
+
+void onSpecialUp(int key, int, int)
+{
+    handleSpecialUp(playedGame, key);
+}
+
+// A quit signal ends the game here, on the GLUT thread, as a quit key does.
+void onIdle()
+{
+    if (quitSignalled != 0)
+    {
+        ignoreQuitSignals();
+        exit(0);
+    }
+    glutPostRedisplay();
+}
+
+// The window manager asked to close the window (or the game mode's window).
+void onClose()
+{
+    exit(0);
+}
+
+void onExit()
+{
+    if (mainWindow != 0)
+    {
+        glutDestroyWindow(mainWindow);
+        mainWindow = 0;
+    }
+    else if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
+    {
+        glutLeaveGameMode();
+    }
 }
 
 } // namespace
@@ -89,82 +159,44 @@ int runGame(int argc, char** argv)
     // Held keys rely on exactly one press and one release per physical key.
     glutIgnoreKeyRepeat(1);
     glutIdleFunc(onIdle);
-    clockNow = 0.0;
-    initGame();
+    initGame(playedGame, renderState);
     // The first frame's delta covers only the time since initialisation ended.
-    startFrameStatistics(readClockSeconds(glutGet(GLUT_ELAPSED_TIME)));
+    Clock& clock = playedGame.clock;
+    startFrameStatistics(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
     glutMainLoop();
     return 0;
 }
 
-void initGame()
+// A fresh game, the resources of the build's detail level, the welcome lines, and a rack from a
+// generator seeded by the clock, so that racks differ from run to run; the textures draw their noise
+// from their own generator with a fixed seed and never change.
+void initGame(Game& game, RenderState& render)
 {
-    resetCore();
-    srand(TextureSeed);
+    game = Game{};
     printf("Init [");
-    initGraphics();
+    initGraphics(render);
     buildBallList();
-    initCamera();
-    buildTextures();
-    buildTableLists();
+    buildTextures(render.textures);
+    buildTableLists(render);
     initOverlay();
-    // Racks differ from run to run.
-    srand(millisecondTicks());
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
+    game.random = seededRandom(millisecondTicks());
     printf(" Game/Physics");
-    newGame();
+    startNewGame(game);
     printf(" ] Done.\nStarting the game ...\n");
     fflush(stdout);
 }
 
-void onDisplay()
-{
-    advanceClock(readClockSeconds(glutGet(GLUT_ELAPSED_TIME)));
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    drawFrame();
-    glFlush();
-    glutSwapBuffers();
-}
-
-void onReshape(int width, int height)
+void reshapeView(Clock& clock, int width, int height)
 {
     if (height == 0)
     {
         height = 1;
     }
-    windowWidth = width;
-    windowHeight = height;
+    clock.windowWidth = width;
+    clock.windowHeight = height;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, width, height);
     gluPerspective(45.0, (double)width / (double)height, 0.05, 10.0);
-}
-
-// A quit signal ends the game here, on the GLUT thread, as a quit key does.
-void onIdle()
-{
-    if (quitSignalled != 0)
-    {
-        ignoreQuitSignals();
-        exit(0);
-    }
-    glutPostRedisplay();
-}
-
-void onClose()
-{
-    exit(0);
-}
-
-void onExit()
-{
-    if (mainWindow != 0)
-    {
-        glutDestroyWindow(mainWindow);
-        mainWindow = 0;
-    }
-    else if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
-    {
-        glutLeaveGameMode();
-    }
 }

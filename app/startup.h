@@ -3,12 +3,9 @@
 // reshape, idle and close callbacks, and the exit hook that gives the display back.
 #pragma once
 
-extern int mainWindow; // GLUT window id when a window was opened (also the full-screen fallback), else 0
+#include "game/game.h"
+#include "render/gl_state.h"
 
 int runGame(int argc, char** argv);
-void initGame();
-void onDisplay();
-void onReshape(int width, int height);
-void onIdle();
-void onClose(); // the window manager asked to close the window (or the game mode's window)
-void onExit();
+void initGame(Game& game, RenderState& render);
+void reshapeView(Clock& clock, int width, int height);

@@ -2,16 +2,12 @@
 
 #include <GL/freeglut.h>
 
+#include <cassert>
 #include <cstdio>
 
-#include "base/frame_clock.h"
 #include "base/version.h"
-#include "match/match_state.h"
 #include "match/referee.h"
 #include "overlay/text.h"
-#include "physics/world.h"
-#include "render/gl_state.h"
-#include "render/textures.h"
 
 const char* const helpLines[HelpLineCount + 1] = {
     "Beenden:\t [Q] oder [Esc]",
@@ -27,7 +23,7 @@ const char* const helpLines[HelpLineCount + 1] = {
 };
 
 // Rule k of the menu is bit k - 1 of ruleFlags; its "ein" or "aus" goes between the brackets.
-const char* const ruleLines[RuleLineCount + 1] = {
+const char* const ruleLines[RuleCount + 1] = {
     "1  [      ]  Lageverbesserung",
     "2  [      ]  Weisse nach jedem Foul neu aufsetzen",
     "3  [      ]  Weisse muss nach Neuaufsetzen Tischhaelfte ueberqueren",
@@ -45,9 +41,6 @@ void* const LargeFont = GLUT_BITMAP_HELVETICA_18; // messages, titles, player na
 void* const LineFont = GLUT_BITMAP_HELVETICA_12;  // panel lines, rule states, version
 void* const SmallFont = GLUT_BITMAP_HELVETICA_10; // second welcome line
 
-constexpr int PanelMargin = 30;     // pixels added to the widest line
-constexpr int PanelTop = 56;        // pixels: bottom of a panel without lines
-constexpr int PanelLineHeight = 16; // pixels per panel line
 constexpr int PanelBoxTop = 10;     // pixels
 constexpr int PanelBoxIndent = 10;  // pixels between the panel's left edge and its box
 constexpr int PanelTextIndent = 20; // pixels between the panel's left edge and its text
@@ -73,7 +66,6 @@ constexpr int IconLeft = 8;          // pixels from the left edge to the first i
 constexpr int IconRowInset = 52;     // pixels from the bottom to the top of the upper icon row
 constexpr int IconPitch = 24;        // pixels between neighbouring icons; the quads overlap
 constexpr int IconsPerRow = 8;
-constexpr int GroupSwap = 8; // ball XOR this is the same ball of the other group
 
 // Packed 0xAARRGGBB. The box colour darkens what lies behind it through its blend function.
 constexpr PackedColor BoxGrey = 0x808080;
@@ -86,12 +78,12 @@ constexpr const char* HelpHint = "Druecken Sie [H], um Hilfe zu erhalten.";
 
 } // namespace
 
+// A fresh game's panels carry their layout as constants, so that a game lays out without a window;
+// the font measured here must give the same boxes, or text would run past them.
 void initOverlay()
 {
     printf(" Text");
-    layoutPanel(helpPanel, helpLines);
-    layoutPanel(rulesPanel, ruleLines);
-    setMessage(MsgWelcome);
+    assert(isLaidOutByFont(Panels{}));
 }
 
 void layoutPanel(Panel& panel, const char* const* lines)
@@ -111,6 +103,17 @@ void layoutPanel(Panel& panel, const char* const* lines)
     panel.offset = 0;
     panel.target = 0;
     panel.open = 0;
+}
+
+// 1 when both panels' sizes are those the overlay's font measures for their lines.
+int isLaidOutByFont(const Panels& panels)
+{
+    Panel help;
+    Panel rules;
+    layoutPanel(help, helpLines);
+    layoutPanel(rules, ruleLines);
+    return panels.helpPanel.width == help.width && panels.helpPanel.bottom == help.bottom &&
+           panels.rulesPanel.width == rules.width && panels.rulesPanel.bottom == rules.bottom;
 }
 
 int drawPanelBox(const Panel& panel)
@@ -133,9 +136,10 @@ int drawPanelBox(const Panel& panel)
 
 // Full strength until one second before expiry, then a linear fade; additive, so the brightness
 // is the colour itself.
-void drawMessage()
+void drawMessage(const Game& game)
 {
-    double strength = messageExpiry - clockNow;
+    const Referee& referee = game.referee;
+    double strength = referee.messageExpiry - game.clock.clockNow;
     if (strength < 0.0)
     {
         return;
@@ -148,22 +152,22 @@ void drawMessage()
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3d(strength, strength, strength);
     char text[MessageBufferSize];
-    if (messageId == MsgWelcome)
+    if (referee.messageId == MsgWelcome)
     {
         drawText(MessageX, MessageY, LargeFont, WelcomeLine);
         drawText(MessageX, WelcomeSecondY, SmallFont, HelpHint);
-        drawTextRight(windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
+        drawTextRight(game.clock.windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
     }
     // A code outside the table has no text and draws nothing.
-    else if (formatMessage(text, sizeof text))
+    else if (formatMessage(referee, game.match.currentPlayer, text, sizeof text))
     {
         drawText(MessageX, MessageY, LargeFont, text);
     }
 }
 
-void drawHelpScreen()
+void drawHelpScreen(const Panel& panel)
 {
-    const int left = drawPanelBox(helpPanel);
+    const int left = drawPanelBox(panel);
     drawText(left + PanelTextIndent, PanelTitleY, LargeFont, "Tastaturhilfe");
     for (int k = 0; k < HelpLineCount; k++)
     {
@@ -172,11 +176,11 @@ void drawHelpScreen()
     }
 }
 
-void drawRulesScreen()
+void drawRulesScreen(const Panel& panel, int ruleFlags)
 {
-    const int left = drawPanelBox(rulesPanel);
+    const int left = drawPanelBox(panel);
     drawText(left + PanelTextIndent, PanelTitleY, LargeFont, "Regel-Tuning");
-    for (int k = 0; k < RuleLineCount; k++)
+    for (int k = 0; k < RuleCount; k++)
     {
         const int y = PanelFirstLineY + PanelLineHeight * k;
         drawText(left + PanelTextIndent, y, LineFont, ruleLines[k]);
@@ -186,10 +190,12 @@ void drawRulesScreen()
 
 // The player to move is written in white, the other in blue; beside each name stands one ball of
 // that player's group, and below the message area one icon for every ball still in play.
-void drawBallOverview()
+void drawBallOverview(const Game& game, const RenderState& render)
 {
-    const int width = windowWidth;
-    const int height = windowHeight;
+    const int width = game.clock.windowWidth;
+    const int height = game.clock.windowHeight;
+    const int currentPlayer = game.match.currentPlayer;
+    const int groupBall = game.match.groupBall;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     setColor(currentPlayer == 0 ? TextWhite : OtherPlayerBlue);
@@ -198,18 +204,18 @@ void drawBallOverview()
     drawTextRight(width - NameRightInset, height - SecondNameInset, LargeFont, playerNames[1]);
 
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textures[TexBallOverview]);
+    glBindTexture(GL_TEXTURE_2D, render.textures[TexBallOverview]);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     setColor(IconWhite);
     glBegin(GL_QUADS);
     if (groupBall > 0)
     {
         drawBallIcon(width - GroupIconInset, height - FirstGroupInset, groupBall);
-        drawBallIcon(width - GroupIconInset, height - SecondGroupInset, groupBall ^ GroupSwap);
+        drawBallIcon(width - GroupIconInset, height - SecondGroupInset, seenByPlayerZero(groupBall, 1));
     }
     for (int ball = 0; ball < BallCount; ball++)
     {
-        if (balls[ball].onTable == 1)
+        if (game.world.balls[ball].onTable == 1)
         {
             drawBallIcon(IconLeft + IconPitch * (ball % IconsPerRow),
                          height - IconRowInset + IconPitch * (ball / IconsPerRow), ball);
@@ -218,18 +224,20 @@ void drawBallOverview()
     glEnd();
 }
 
-void overlayPass()
+void overlayPass(const Game& game, const RenderState& render)
 {
-    begin2D();
-    drawMessage();
-    if (helpPanel.offset != 0)
+    const Panels& panels = game.panels;
+    begin2D(game.clock.windowWidth, game.clock.windowHeight);
+    drawMessage(game);
+    if (panels.helpPanel.offset != 0)
     {
-        drawHelpScreen();
+        drawHelpScreen(panels.helpPanel);
     }
-    if (rulesPanel.offset != 0)
+    if (panels.rulesPanel.offset != 0)
     {
-        drawRulesScreen();
+        drawRulesScreen(panels.rulesPanel, game.match.ruleFlags);
     }
-    drawBallOverview();
+    drawBallOverview(game, render);
     end2D();
+    assert(isInFrameState());
 }

@@ -3,19 +3,23 @@
 #pragma once
 
 #include "controls/panels.h"
+#include "game/game.h"
+#include "match/match_state.h"
+#include "render/gl_state.h"
 
-constexpr int HelpLineCount = 9;
-constexpr int RuleLineCount = 7;
+// One line of the rules menu per rule option, and the panels' constant layout counts them.
+static_assert(RuleLineCount == RuleCount, "one rules-menu line per rule option");
 
 // Each help line is a label, a tab and a description; each list ends with a null entry.
 extern const char* const helpLines[HelpLineCount + 1];
-extern const char* const ruleLines[RuleLineCount + 1];
+extern const char* const ruleLines[RuleCount + 1];
 
 void initOverlay();
 void layoutPanel(Panel& panel, const char* const* lines);
+int isLaidOutByFont(const Panels& panels);
 int drawPanelBox(const Panel& panel);
-void drawMessage();
-void drawHelpScreen();
-void drawRulesScreen();
-void drawBallOverview();
-void overlayPass();
+void drawMessage(const Game& game);
+void drawHelpScreen(const Panel& panel);
+void drawRulesScreen(const Panel& panel, int ruleFlags);
+void drawBallOverview(const Game& game, const RenderState& render);
+void overlayPass(const Game& game, const RenderState& render);

@@ -2,8 +2,6 @@
 
 #include <GL/freeglut.h>
 
-#include "base/frame_clock.h"
-
 namespace
 {
 
@@ -42,7 +40,7 @@ void drawUpTo(int x, int y, void* font, const char* text, char stop)
 
 } // namespace
 
-void begin2D()
+void begin2D(int windowWidth, int windowHeight)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);

@@ -7,7 +7,7 @@
 constexpr int BallIconSize = 32; // pixels, side of one icon quad
 constexpr char LabelEnd = '\t';  // ends the bold label of a help line and takes no room
 
-void begin2D();
+void begin2D(int windowWidth, int windowHeight);
 void end2D();
 void drawText(int x, int y, void* font, const char* text);
 void drawLabelledText(int x, int y, void* font, const char* text);

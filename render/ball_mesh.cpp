@@ -12,6 +12,8 @@
 #include "base/build_config.h"
 #include "physics/world.h"
 
+// Client-side arrays GL reads at every draw, built once per detail level; like the texture images,
+// facts of the process and not of any game, and nothing in them is tied to a context.
 BallVertex ballVertices[MaxSphereCorners];
 int ballVertexCount;
 unsigned short ballCorners[MaxSphereCorners];

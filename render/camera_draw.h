@@ -1,4 +1,6 @@
 // The camera's one GL call: the frame's look-at from the drawn pose.
 #pragma once
 
-void applyCamera();
+#include "controls/camera.h"
+
+void applyCamera(const Camera& camera);

@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "base/build_config.h"
-#include "controls/held_keys.h"
-#include "match/shot.h"
 
 // At Medium and High two white spots hang 1 m above the ball centres over the two halves of the
 // table and a faint green light shines up from below; at Low one spot hangs 2.5 m over the centre.
@@ -20,8 +18,6 @@ const float lightPositions[LightRowCount][4] = {
     {0.0f, 0.0f, -2.5f, 1.0f},   // LightLowPosition
     {0.0f, 0.0f, 1.0f, 0.0f},    // LightLowDirection
 };
-
-GLUquadric* quadric;
 
 namespace
 {
@@ -51,16 +47,14 @@ void setSpotLight(GLenum light, float cutoff)
 
 } // namespace
 
-void initGraphics()
+// The cushion and table normals are given unnormalised, hence the normalising among the frame's
+// switches; the lights on besides GL_LIGHTING depend on the detail level.
+void initGraphics(RenderState& render)
 {
     printf(" Main");
     const bool low = detailLevel == DetailLevel::Low;
-    // The cushion and table normals are given unnormalised.
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_CULL_FACE);
+    enterFrameState();
     glCullFace(GL_BACK);
-    glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     if (low)
     {
@@ -72,7 +66,6 @@ void initGraphics()
         glEnable(GL_LIGHT1);
         glEnable(GL_LIGHT2);
     }
-    glEnable(GL_DEPTH_TEST);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, low ? AmbientLow : Ambient);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
@@ -89,15 +82,45 @@ void initGraphics()
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
     glTexGendv(GL_S, GL_OBJECT_PLANE, TexturePlaneS);
     glTexGendv(GL_T, GL_OBJECT_PLANE, TexturePlaneT);
-    if (quadric == nullptr)
+    if (render.quadric == nullptr)
     {
-        quadric = gluNewQuadric();
+        render.quadric = gluNewQuadric();
     }
-    gluQuadricNormals(quadric, GLU_SMOOTH);
-    // No cue stick fades out at the start, and the cheat displays start off.
-    shotTime = -9.9;
-    showVelocities = 0;
-    showAimHelp = 0;
+    gluQuadricNormals(render.quadric, GLU_SMOOTH);
+}
+
+void enterFrameState()
+{
+    for (const FrameSwitch& row : FrameSwitches)
+    {
+        if (row.enabled)
+        {
+            glEnable(row.capability);
+        }
+        else
+        {
+            glDisable(row.capability);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// For the asserts after each drawing pass: 1 when GL stands in the frame state.
+int isInFrameState()
+{
+    for (const FrameSwitch& row : FrameSwitches)
+    {
+        if (glIsEnabled(row.capability) != row.enabled)
+        {
+            return 0;
+        }
+    }
+    GLboolean depthWrites = GL_FALSE;
+    GLint matrixMode = 0;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    return depthWrites == GL_TRUE && matrixMode == GL_MODELVIEW;
 }
 
 void setColor(PackedColor color)

@@ -1,9 +1,13 @@
 // The GL state the scene is drawn under: capabilities, lights per detail level, colour material,
-// texture environment and coordinate generation, the one GLU quadric; plus the colour and specular
-// helpers, the ball colours and the light positions the scene loads every frame.
+// texture environment and coordinate generation; the record of the GL objects the picture owns; the
+// state every drawing pass starts from and leaves behind; plus the colour and specular helpers, the
+// ball colours and the light positions the scene loads every frame.
 #pragma once
 
+#include <GL/gl.h>
+
 #include "render/colors.h"
+#include "render/textures.h"
 
 struct GLUquadric;
 
@@ -22,8 +26,35 @@ enum LightRow
 };
 
 extern const float lightPositions[LightRowCount][4];
-extern GLUquadric* quadric; // smooth normals; pocket disks, shadow disks and the cue stick
 
-void initGraphics();
+// The GL objects of one context that the picture draws with. They are tied to that context and
+// cannot be copied, so they live here and never in the game value, which copies freely.
+struct RenderState
+{
+    unsigned textures[TexCount] = {}; // GL texture names, by TextureSlot; 0 until built
+    unsigned tableListBase = 0;       // first of TableListCount consecutive display lists; 0 until built
+    GLUquadric* quadric = nullptr;    // smooth normals; pocket disks, shadow disks and the cue stick
+};
+
+// A capability and whether it is on between two drawing passes.
+struct FrameSwitch
+{
+    GLenum capability;
+    GLboolean enabled;
+};
+
+// The state every drawing pass (scene, overlay) starts from and leaves behind, as a GL 1.x backend
+// restores what it changes: lit, depth-tested and culled, no texturing, blending or generated
+// coordinates; besides these, depth writes on and the model-view matrix selected.
+constexpr FrameSwitch FrameSwitches[] = {
+    {GL_LIGHTING, GL_TRUE},        {GL_DEPTH_TEST, GL_TRUE},     {GL_CULL_FACE, GL_TRUE},
+    {GL_NORMALIZE, GL_TRUE},       {GL_COLOR_MATERIAL, GL_TRUE}, {GL_TEXTURE_2D, GL_FALSE},
+    {GL_BLEND, GL_FALSE},          {GL_TEXTURE_GEN_S, GL_FALSE}, {GL_TEXTURE_GEN_T, GL_FALSE},
+};
+constexpr int FrameSwitchCount = sizeof FrameSwitches / sizeof FrameSwitches[0];
+
+void initGraphics(RenderState& render);
+void enterFrameState();
+int isInFrameState();
 void setColor(PackedColor color);
 void setSpecular(float level, int shininess);

@@ -1,4 +1,4 @@
-#include "app/scene.h"
+#include "render/scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -6,18 +6,11 @@
 #include <cassert>
 #include <cmath>
 
-#include "app/camera_draw.h"
 #include "base/build_config.h"
-#include "base/frame_clock.h"
-#include "controls/held_keys.h"
-#include "match/match_state.h"
-#include "match/shot.h"
 #include "physics/rotation.h"
-#include "physics/world.h"
 #include "render/ball_mesh.h"
-#include "render/gl_state.h"
+#include "render/camera_draw.h"
 #include "render/table_model.h"
-#include "render/textures.h"
 
 namespace
 {
@@ -97,19 +90,19 @@ void placeLights()
 
 // The soft shadow texture darkens the cloth by its own brightness: the blend multiplies the
 // destination by one minus the source colour. Drawn without depth so it lies on the cloth only.
-void drawShadowQuads()
+void drawShadowQuads(const World& world, unsigned shadowTexture)
 {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textures[TexShadow]);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     setColor(ShadowWhite);
     glPushMatrix();
     glTranslated(0.0, 0.0, BallRadius);
     glBegin(GL_QUADS);
-    for (const Ball& ball : balls)
+    for (const Ball& ball : world.balls)
     {
         if (!ball.onTable)
         {
@@ -134,12 +127,12 @@ void drawShadowQuads()
 
 // The cheap shadow: one flat dark disk per ball on the cloth. GLU draws a disk facing +z; turned
 // half round about x it faces up (-z) and survives back-face culling.
-void drawShadowDisks()
+void drawShadowDisks(const World& world, GLUquadric* quadric)
 {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     setColor(LowShadowGreen);
-    for (const Ball& ball : balls)
+    for (const Ball& ball : world.balls)
     {
         if (!ball.onTable)
         {
@@ -154,9 +147,9 @@ void drawShadowDisks()
     glEnable(GL_DEPTH_TEST);
 }
 
-void drawPocketMarker()
+void drawPocketMarker(const Match& match, const RenderState& render)
 {
-    const int pocket = targetPocket[currentPlayer];
+    const int pocket = match.targetPocket[match.currentPlayer];
     if (pocket == 0)
     {
         return;
@@ -167,7 +160,7 @@ void drawPocketMarker()
     glTranslated(place.x, place.y, -BallRadius);
     glRotated(place.angle, 0.0, 0.0, -1.0);
     glRotated(MarkerTilt, 1.0, 0.0, 0.0);
-    drawTableList(TableListPocketMarker);
+    drawTableList(render, TableListPocketMarker);
     glPopMatrix();
 }
 
@@ -220,7 +213,7 @@ int outsideView(const double faces[ViewFaceCount][4], double x, double y, double
 // height, so it vanishes into the pocket's black. In the chase views and the orbit many balls lie
 // behind the camera or beside the picture; each costs its whole mesh in the driver's vertex stage
 // even though clipping then discards all of it, so those are not sent.
-void drawBalls()
+void drawBalls(const World& world, const RenderState& render)
 {
     double faces[ViewFaceCount][4] = {};
     findViewFaces(faces);
@@ -228,11 +221,11 @@ void drawBalls()
     setSpecular(1.0f, 128);
     for (int n = 0; n < BallCount; n++)
     {
-        const Ball& ball = balls[n];
+        const Ball& ball = world.balls[n];
         if (ball.onTable && !outsideView(faces, ball.x, ball.y, 2.0 * BallRadius * ball.fallProgress))
         {
             glPushMatrix();
-            glBindTexture(GL_TEXTURE_2D, textures[n]);
+            glBindTexture(GL_TEXTURE_2D, render.textures[n]);
             glTranslated(ball.x, ball.y, 2.0 * BallRadius * ball.fallProgress);
             glMultMatrixd(ball.orientation);
             if (ball.falling)
@@ -257,14 +250,14 @@ void drawBalls()
 
 // While the cue ball is in hand it is off the table; its only image is this see-through ball,
 // white where it may be put down and red where it may not.
-void drawBallInHand()
+void drawBallInHand(const World& world, const Shot& shot)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     setSpecular(0.0f, 128);
-    setColor(placementValid ? HandValid : HandInvalid);
+    setColor(shot.placementValid ? HandValid : HandInvalid);
     glPushMatrix();
-    glTranslated(balls[0].x, balls[0].y, 0.0);
+    glTranslated(world.balls[0].x, world.balls[0].y, 0.0);
     drawBall();
     glPopMatrix();
     glDisable(GL_BLEND);
@@ -272,12 +265,12 @@ void drawBallInHand()
 
 // Each line starts at the ball's centre and reaches beyond its surface as far as the ball travels
 // in half a second: length speed * 0.5 + radius, along the velocity.
-void drawVelocityLines()
+void drawVelocityLines(const World& world)
 {
     glDisable(GL_LIGHTING);
     for (int n = 0; n < BallCount; n++)
     {
-        const Ball& ball = balls[n];
+        const Ball& ball = world.balls[n];
         if (!ball.onTable || ball.falling)
         {
             continue;
@@ -296,7 +289,7 @@ void drawVelocityLines()
     glEnable(GL_LIGHTING);
 }
 
-void drawStickPieces(double alpha)
+void drawStickPieces(GLUquadric* quadric, double alpha)
 {
     for (const StickPiece& piece : StickPieces)
     {
@@ -309,10 +302,10 @@ void drawStickPieces(double alpha)
 // While aiming the stick is drawn twice: first see-through without depth, so the parts hidden
 // behind balls and cushions still show faintly, then opaque with depth over the visible parts.
 // After a shot it stands at the ball, fully opaque, and fades out over one second.
-void drawCueStick()
+void drawCueStick(const Shot& shot, int gamePhase, double now, GLUquadric* quadric)
 {
     const int aiming = gamePhase == PhaseAiming;
-    double alpha = 1.0 - (clockNow - shotTime) / StickFadeTime;
+    double alpha = 1.0 - (now - shot.shotTime) / StickFadeTime;
     if (!aiming && alpha <= 0.0)
     {
         return;
@@ -328,28 +321,28 @@ void drawCueStick()
     }
     // The shot drives the ball towards -x of this frame; the stick lies along +x behind it, pulled
     // back by the square root of the charged power.
-    glTranslated(aimOriginX, aimOriginY, 0.0);
-    glRotated(aimAngle, 0.0, 0.0, 1.0);
-    glTranslated(CueTipGap + std::sqrt(PullBackFactor * shotPower), 0.0, 0.0);
+    glTranslated(shot.aimOriginX, shot.aimOriginY, 0.0);
+    glRotated(shot.aimAngle, 0.0, 0.0, 1.0);
+    glTranslated(CueTipGap + std::sqrt(PullBackFactor * shot.shotPower), 0.0, 0.0);
     glRotated(90.0, 0.0, 1.0, 0.0);
-    drawStickPieces(alpha);
+    drawStickPieces(quadric, alpha);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     if (aiming)
     {
-        drawStickPieces(alpha);
+        drawStickPieces(quadric, alpha);
     }
     glPopMatrix();
 }
 
 // Three additive lines along the shot: the centre line and the two edges of the cue ball's path,
 // fading to black with distance. The depth test lets balls and cushions hide them.
-void drawAimingLines()
+void drawAimingLines(const Shot& shot)
 {
     glPushMatrix();
-    glTranslated(aimOriginX, aimOriginY, 0.0);
-    glRotated(aimAngle, 0.0, 0.0, 1.0);
+    glTranslated(shot.aimOriginX, shot.aimOriginY, 0.0);
+    glRotated(shot.aimAngle, 0.0, 0.0, 1.0);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -377,51 +370,52 @@ void drawAimingLines()
 // The layers in the order they must overlap: the cloth, the shadows on it, the cushions and
 // pockets over the shadows, then everything standing on the table. The look-at is pushed so that
 // the model-view matrix is the identity again when the overlay takes over.
-void drawSceneLayers(int layers)
+void drawSceneLayers(const Game& game, const RenderState& render, int layers)
 {
+    const int phase = game.match.gamePhase;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
-    applyCamera();
+    applyCamera(game.camera);
     placeLights();
     if (layers & LayerCloth)
     {
-        drawTableList(TableListCloth);
+        drawTableList(render, TableListCloth);
     }
     if ((layers & LayerShadows) && detailLevel == DetailLevel::Low)
     {
-        drawShadowDisks();
+        drawShadowDisks(game.world, render.quadric);
     }
     else if (layers & LayerShadows)
     {
-        drawShadowQuads();
+        drawShadowQuads(game.world, render.textures[TexShadow]);
     }
     if (layers & LayerCushions)
     {
-        drawTableList(TableListCushions);
+        drawTableList(render, TableListCushions);
     }
     if (layers & LayerMarker)
     {
-        drawPocketMarker();
+        drawPocketMarker(game.match, render);
     }
     if (layers & LayerBalls)
     {
-        drawBalls();
+        drawBalls(game.world, render);
     }
-    if ((layers & LayerHand) && gamePhase == PhasePlacing)
+    if ((layers & LayerHand) && phase == PhasePlacing)
     {
-        drawBallInHand();
+        drawBallInHand(game.world, game.shot);
     }
-    if ((layers & LayerVelocities) && showVelocities && gamePhase == PhaseRolling)
+    if ((layers & LayerVelocities) && game.keys.showVelocities && phase == PhaseRolling)
     {
-        drawVelocityLines();
+        drawVelocityLines(game.world);
     }
     if (layers & LayerStick)
     {
-        drawCueStick();
+        drawCueStick(game.shot, phase, game.clock.clockNow, render.quadric);
     }
-    if ((layers & LayerAimLines) && gamePhase == PhaseAiming && showAimHelp)
+    if ((layers & LayerAimLines) && phase == PhaseAiming && game.keys.showAimHelp)
     {
-        drawAimingLines();
+        drawAimingLines(game.shot);
     }
     // The cloth leaves texturing on for the shadows and the balls switch it off; without the balls
     // the frame must still end with it off.
@@ -430,9 +424,10 @@ void drawSceneLayers(int layers)
         glDisable(GL_TEXTURE_2D);
     }
     glPopMatrix();
+    assert(isInFrameState());
 }
 
-void drawScene()
+void drawScene(const Game& game, const RenderState& render)
 {
-    drawSceneLayers(LayerAll);
+    drawSceneLayers(game, render, LayerAll);
 }

@@ -3,6 +3,9 @@
 // one costs.
 #pragma once
 
+#include "game/game.h"
+#include "render/gl_state.h"
+
 enum SceneLayer
 {
     LayerCloth = 0x1,       // the clear, the camera, the lights and the cloth
@@ -17,5 +20,5 @@ enum SceneLayer
     LayerAll = 0x1ff,
 };
 
-void drawScene();
-void drawSceneLayers(int layers);
+void drawScene(const Game& game, const RenderState& render);
+void drawSceneLayers(const Game& game, const RenderState& render, int layers);

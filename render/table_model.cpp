@@ -9,8 +9,6 @@
 #include "render/gl_state.h"
 #include "render/textures.h"
 
-unsigned tableListBase;
-
 namespace
 {
 
@@ -131,7 +129,7 @@ void drawShadingBands()
 // One cushion in its own frame. The back edge runs from s0 to L; the nose is the back edge pulled
 // in at a cut end, so a cut end slopes at about 45 degrees in plan towards its corner pocket while
 // an end at a middle pocket stays square.
-void cushion(int cornerEnd, int cornerStart)
+void cushion(unsigned cloth, int cornerEnd, int cornerStart)
 {
     const bool both = cornerEnd && cornerStart;
     double length = both ? CornerCushionLength : SideCushionLength;
@@ -157,7 +155,7 @@ void cushion(int cornerEnd, int cornerStart)
     const double last = start - 0.0001;
 
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textures[TexGreen]);
+    glBindTexture(GL_TEXTURE_2D, cloth);
     setSpecular(NoSpecular, Shininess);
 
     glNormal3d(0.0, -1.0, 1.0);
@@ -217,12 +215,12 @@ void cushion(int cornerEnd, int cornerStart)
     glEnd();
 }
 
-void compileCloth()
+void compileCloth(unsigned cloth)
 {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, textures[TexGreen]);
+    glBindTexture(GL_TEXTURE_2D, cloth);
     setColor(ClothColor);
     setSpecular(NoSpecular, Shininess);
     glPushMatrix();
@@ -234,7 +232,7 @@ void compileCloth()
     glDisable(GL_TEXTURE_GEN_T);
 }
 
-void compileCushions()
+void compileCushions(const RenderState& render)
 {
     // The bands and the pocket holes darken the cloth by multiplying it with one minus their
     // colour; they write no depth, so balls are tested against the cloth alone.
@@ -254,7 +252,7 @@ void compileCushions()
     {
         glPushMatrix();
         glTranslated(disk[0], disk[1], 0.0);
-        gluDisk(quadric, 0.0, disk[2], PocketSlices, 1);
+        gluDisk(render.quadric, 0.0, disk[2], PocketSlices, 1);
         glPopMatrix();
     }
     glPopMatrix();
@@ -271,7 +269,7 @@ void compileCushions()
         {
             glRotated(placement.angle, 0.0, 0.0, 1.0);
         }
-        cushion(placement.cornerEnd, placement.cornerStart);
+        cushion(render.textures[TexGreen], placement.cornerEnd, placement.cornerStart);
         glPopMatrix();
     }
     glDisable(GL_TEXTURE_GEN_S);
@@ -315,22 +313,23 @@ void compilePocketMarker()
 
 } // namespace
 
-void buildTableLists()
+// Needs the record's textures and quadric built; the lists go into the same record.
+void buildTableLists(RenderState& render)
 {
     printf(" Table");
-    tableListBase = glGenLists(TableListCount);
-    glNewList(tableListBase + TableListCloth, GL_COMPILE);
-    compileCloth();
+    render.tableListBase = glGenLists(TableListCount);
+    glNewList(render.tableListBase + TableListCloth, GL_COMPILE);
+    compileCloth(render.textures[TexGreen]);
     glEndList();
-    glNewList(tableListBase + TableListCushions, GL_COMPILE);
-    compileCushions();
+    glNewList(render.tableListBase + TableListCushions, GL_COMPILE);
+    compileCushions(render);
     glEndList();
-    glNewList(tableListBase + TableListPocketMarker, GL_COMPILE);
+    glNewList(render.tableListBase + TableListPocketMarker, GL_COMPILE);
     compilePocketMarker();
     glEndList();
 }
 
-void drawTableList(int index)
+void drawTableList(const RenderState& render, int index)
 {
-    glCallList(tableListBase + index);
+    glCallList(render.tableListBase + index);
 }

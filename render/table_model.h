@@ -2,6 +2,8 @@
 // once into three display lists.
 #pragma once
 
+#include "render/gl_state.h"
+
 enum TableList
 {
     TableListCloth = 0,        // leaves 2D texturing on with TexGreen bound
@@ -10,7 +12,5 @@ enum TableList
     TableListCount = 3,
 };
 
-extern unsigned tableListBase; // first of TableListCount consecutive display lists
-
-void buildTableLists();
-void drawTableList(int index);
+void buildTableLists(RenderState& render);
+void drawTableList(const RenderState& render, int index);

@@ -1,12 +1,12 @@
 #include "render/texture_images.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "physics/maths.h"
 #include "render/ball_glyphs.h"
 #include "render/colors.h"
 
+// CPU-side images, made once before their upload: facts of the process, not of any game.
 unsigned char shadowImage[ShadowSize * ShadowSize];
 unsigned char clothImage[ClothSize * ClothSize];
 unsigned char ballImage[BallImageSize * BallImageSize * 3];
@@ -207,11 +207,11 @@ void makeShadowImage()
     }
 }
 
-void makeClothImage()
+void makeClothImage(Random& random)
 {
     for (int i = 0; i < ClothSize * ClothSize; i++)
     {
-        noise[i] = (unsigned char)(rand() & 0xFF);
+        noise[i] = (unsigned char)(nextRandom(random) & 0xFF);
     }
     // A 3x3 binomial blur that wraps around the edges, so the cloth tiles without a seam; half of
     // the smoothed noise is laid over mid-grey (the sum is at most 16 * 255).

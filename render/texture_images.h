@@ -4,8 +4,10 @@
 // the numerals' run-length code. Images are stored row by row; row 0 lands at t = 0.
 #pragma once
 
-// The cloth noise comes from rand; the program seeds it with this before generating, so the textures
-// never change from run to run.
+#include "base/random.h"
+
+// The cloth noise comes from a generator seeded with this, so the textures never change from run to
+// run.
 constexpr unsigned TextureSeed = 0x13375EED;
 
 constexpr int ShadowSize = 64;     // pixels, square, luminance
@@ -31,7 +33,7 @@ extern unsigned char glyphPixels[GlyphBufferBytes]; // decoded numerals, 0 = no 
 int decodeRunLength(const unsigned char* code, int codeSize, unsigned char* pixels, int capacity);
 void decodeBallGlyphs();
 void makeShadowImage();
-void makeClothImage();
+void makeClothImage(Random& random);
 void makeBallImage(int ball);
 void halveBallImage();
 // A square image of size x size pixels and 1 to 4 channels into one of half the side.

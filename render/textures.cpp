@@ -5,9 +5,8 @@
 #include <cstdio>
 
 #include "base/build_config.h"
+#include "base/random.h"
 #include "render/texture_images.h"
-
-unsigned textures[TexCount];
 
 namespace
 {
@@ -83,9 +82,9 @@ void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-void bindWithFilters(int slot, GLint minFilter, GLint magFilter, GLint wrap)
+void bindWithFilters(unsigned texture, GLint minFilter, GLint magFilter, GLint wrap)
 {
-    glBindTexture(GL_TEXTURE_2D, textures[slot]);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -94,7 +93,8 @@ void bindWithFilters(int slot, GLint minFilter, GLint magFilter, GLint wrap)
 
 } // namespace
 
-void buildTextures()
+// The texture names go into the caller's record, one per TextureSlot.
+void buildTextures(unsigned (&textures)[TexCount])
 {
     const TextureFilters& filters = FiltersByDetail[(int)detailLevel];
     printf(" Textures [");
@@ -102,12 +102,13 @@ void buildTextures()
 
     printf(" Shadow");
     makeShadowImage();
-    bindWithFilters(TexShadow, filters.shadowAndBalls, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    bindWithFilters(textures[TexShadow], filters.shadowAndBalls, GL_LINEAR, GL_CLAMP_TO_EDGE);
     buildMipmapsAsRgba(shadowImage, ShadowSize, 1);
 
     printf(" Green");
-    makeClothImage();
-    bindWithFilters(TexGreen, filters.cloth, GL_LINEAR, GL_REPEAT);
+    Random noise = seededRandom(TextureSeed);
+    makeClothImage(noise);
+    bindWithFilters(textures[TexGreen], filters.cloth, GL_LINEAR, GL_REPEAT);
     buildMipmapsAsRgba(clothImage, ClothSize, 1);
 
     printf(" Balls [");
@@ -116,7 +117,7 @@ void buildTextures()
     {
         printf(" %d", ball);
         makeBallImage(ball);
-        bindWithFilters(TexBall + ball - 1, filters.shadowAndBalls, GL_LINEAR, GL_REPEAT);
+        bindWithFilters(textures[TexBall + ball - 1], filters.shadowAndBalls, GL_LINEAR, GL_REPEAT);
         if (detailLevel == DetailLevel::Low)
         {
             halveBallImage();
@@ -132,7 +133,7 @@ void buildTextures()
     printf(" BallOverview");
     makeOverviewImage();
     // Icons are drawn at their own size in window pixels, so one level and no filtering.
-    bindWithFilters(TexBallOverview, GL_NEAREST, GL_NEAREST, GL_REPEAT);
+    bindWithFilters(textures[TexBallOverview], GL_NEAREST, GL_NEAREST, GL_REPEAT);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, OverviewSize, OverviewSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  overviewImage);
     printf(" ]");

@@ -1,5 +1,5 @@
 // The generated textures: the ball shadow, the cloth, the fifteen numbered balls and the atlas of
-// ball icons, built at start-up from a fixed random seed and never changed.
+// ball icons, built at start-up from a generator with a fixed seed and never changed.
 #pragma once
 
 // Slot n of textures holds ball n's texture for n = 1..15 (TexBall + n - 1 = n); the cue ball has
@@ -13,6 +13,4 @@ enum TextureSlot
     TexCount = 18,
 };
 
-extern unsigned textures[TexCount]; // GL texture names
-
-void buildTextures();
+void buildTextures(unsigned (&textures)[TexCount]);
