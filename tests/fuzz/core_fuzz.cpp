@@ -10,6 +10,8 @@
 #include "controls/camera.h"
 #include "controls/held_keys.h"
 #include "controls/panels.h"
+#include "game/game.h"
+#include "game/input.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
@@ -95,11 +97,6 @@ constexpr double FrameDeltas[] = {
 };
 constexpr int FrameDeltaCount = sizeof(FrameDeltas) / sizeof(FrameDeltas[0]);
 
-// Widths the overlay's text layout gives the two panels; not multiples of the slide per step, so a
-// slide has to stop short of its last increment.
-constexpr int HelpPanelWidth = 331;
-constexpr int RulesPanelWidth = 289;
-
 // The aim is never wrapped, but an arrow key turns it by only 50 degrees a second: a century of
 // holding one stays far below this. Beyond about 1e307 degrees the conversion to radians overflows.
 constexpr double MaxAimAngle = 1e12; // degrees
@@ -115,49 +112,54 @@ constexpr double TableMargin = 0.1; // metres beyond the cushion lines a ball ca
 constexpr double RotationTolerance = 1e-9;
 constexpr double UnitTolerance = 1e-9;
 
-const uint8_t* input;
-size_t inputSize;
-size_t cursor;
-int eventIndex;
-int stepsLeft;
-double simulatedTime; // seconds the physics advanced during this input
-
-uint8_t readByte()
+// One input's run: the game it plays, the bytes it reads and how much of its budget it has used.
+struct FuzzRun
 {
-    return cursor < inputSize ? input[cursor++] : 0;
+    Game game;
+    const uint8_t* input = nullptr;
+    size_t inputSize = 0;
+    size_t cursor = 0;
+    int eventIndex = 0;
+    int stepsLeft = CoreFuzzStepBudget;
+    double simulatedTime = 0.0; // seconds the physics advanced during this input
+};
+
+uint8_t readByte(FuzzRun& run)
+{
+    return run.cursor < run.inputSize ? run.input[run.cursor++] : 0;
 }
 
-int readInt16()
+int readInt16(FuzzRun& run)
 {
-    int low = readByte();
-    int high = readByte();
+    int low = readByte(run);
+    int high = readByte(run);
     return (int16_t)(uint16_t)(low | high << 8);
 }
 
-double readDouble()
+double readDouble(FuzzRun& run)
 {
     uint8_t bytes[sizeof(double)];
     for (uint8_t& byte : bytes)
     {
-        byte = readByte();
+        byte = readByte(run);
     }
     double value = 0.0;
     memcpy(&value, bytes, sizeof value);
     return value;
 }
 
-[[noreturn]] void failInvariant(const char* what)
+[[noreturn]] void failInvariant(const FuzzRun& run, const char* what)
 {
-    fprintf(stderr, "core fuzz: %s after event %d (input byte %zu), phase %d\n", what, eventIndex, cursor,
-            gamePhase);
+    fprintf(stderr, "core fuzz: %s after event %d (input byte %zu), phase %d\n", what, run.eventIndex,
+            run.cursor, run.game.match.gamePhase);
     abort();
 }
 
-void expect(int condition, const char* what)
+void expect(const FuzzRun& run, int condition, const char* what)
 {
     if (!condition)
     {
-        failInvariant(what);
+        failInvariant(run, what);
     }
 }
 
@@ -219,179 +221,215 @@ int isMoving(const Ball& ball)
     return ball.onTable == 1 && (ball.falling == 1 || ball.vx != 0.0 || ball.vy != 0.0);
 }
 
-void checkBalls(int afterFrame)
+void checkBalls(const FuzzRun& run, int afterFrame)
 {
+    const World& world = run.game.world;
+    int phase = run.game.match.gamePhase;
     for (int i = 0; i < BallCount; i++)
     {
-        const Ball& ball = balls[i];
-        expect(ball.number == i && ball.mask == 1 << i, "a ball lost its number or mask");
-        expect((ball.onTable == 0 || ball.onTable == 1) && (ball.falling == 0 || ball.falling == 1),
+        const Ball& ball = world.balls[i];
+        expect(run, ball.number == i && ball.mask == 1 << i, "a ball lost its number or mask");
+        expect(run, (ball.onTable == 0 || ball.onTable == 1) && (ball.falling == 0 || ball.falling == 1),
                "a ball flag out of range");
-        expect(ball.pocket >= 0 && ball.pocket <= PocketCount, "a ball's pocket out of range");
+        expect(run, ball.pocket >= 0 && ball.pocket <= PocketCount, "a ball's pocket out of range");
         const double values[] = {ball.x, ball.y, ball.vx, ball.vy, ball.fallProgress, ball.fallSpeed};
-        expect(allFinite(values, 6) && allFinite(ball.orientation, 16), "a ball value is not finite");
-        expect(isRotation(ball.orientation), "a ball orientation is no longer a rotation");
-        expect(ball.fallProgress >= 0.0 && ball.fallSpeed >= 0.0, "a fall runs backwards");
-        expect(std::fabs(ball.x) <= TableHalfLength + TableMargin &&
+        expect(run, allFinite(values, 6) && allFinite(ball.orientation, 16), "a ball value is not finite");
+        expect(run, isRotation(ball.orientation), "a ball orientation is no longer a rotation");
+        expect(run, ball.fallProgress >= 0.0 && ball.fallSpeed >= 0.0, "a fall runs backwards");
+        expect(run,
+               std::fabs(ball.x) <= TableHalfLength + TableMargin &&
                    std::fabs(ball.y) <= TableHalfWidth + TableMargin,
                "a ball left the table");
-        expect(std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy) <= MaxBallSpeed, "a ball gained speed");
-        if (gamePhase != PhaseRolling)
+        expect(run, std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy) <= MaxBallSpeed, "a ball gained speed");
+        if (phase != PhaseRolling)
         {
-            expect(!isMoving(ball), "a ball moves while no shot runs");
+            expect(run, !isMoving(ball), "a ball moves while no shot runs");
         }
         else if (afterFrame)
         {
             // After the steps of a frame the shot's moving set is exactly the balls that move.
-            expect(((movingMask & ball.mask) != 0) == isMoving(ball), "movingMask disagrees with a ball");
+            expect(run, ((world.movingMask & ball.mask) != 0) == isMoving(ball), "movingMask disagrees with a ball");
         }
     }
-    expect((movingMask & ~0xffff) == 0 && (pocketedMask & ~0xffff) == 0, "a ball mask out of range");
-    expect(gamePhase == PhaseRolling || movingMask == 0, "balls marked moving while no shot runs");
-    if (gamePhase == PhasePlacing)
+    const Shot& shot = run.game.shot;
+    expect(run, (world.movingMask & ~0xffff) == 0 && (shot.pocketedMask & ~0xffff) == 0, "a ball mask out of range");
+    expect(run, phase == PhaseRolling || world.movingMask == 0, "balls marked moving while no shot runs");
+    if (phase == PhasePlacing)
     {
-        const Ball& cue = balls[0];
-        expect(cue.onTable == 0, "the cue ball in hand is on the table");
-        expect(cue.x >= HeadSpotX && cue.x <= HandMaxX && std::fabs(cue.y) <= HandMaxAbsY,
+        const Ball& cue = world.balls[0];
+        expect(run, cue.onTable == 0, "the cue ball in hand is on the table");
+        expect(run, cue.x >= HeadSpotX && cue.x <= HandMaxX && std::fabs(cue.y) <= HandMaxAbsY,
                "the cue ball in hand left the head area");
-        expect(placementValid == 0 || placementValid == 1, "placementValid out of range");
+        expect(run, shot.placementValid == 0 || shot.placementValid == 1, "placementValid out of range");
     }
-    if (gamePhase == PhaseAiming)
+    if (phase == PhaseAiming)
     {
-        expect(balls[0].onTable == 1, "aiming without the cue ball on the table");
+        expect(run, world.balls[0].onTable == 1, "aiming without the cue ball on the table");
     }
 }
 
-void checkMatch()
+void checkMatch(const FuzzRun& run)
 {
-    expect(gamePhase >= PhaseGameOver && gamePhase <= PhasePlacing, "gamePhase out of range");
-    expect(currentPlayer == 0 || currentPlayer == 1, "currentPlayer out of range");
-    expect(groupBall >= 0 && groupBall < BallCount, "groupBall out of range");
-    expect(mustCross == 0 || mustCross == RuleMustCrossHalf, "mustCross out of range");
-    expect((ruleFlags & ~0xffff) == 0, "ruleFlags out of range");
+    const Match& match = run.game.match;
+    const Shot& shot = run.game.shot;
+    const Referee& referee = run.game.referee;
+    expect(run, match.gamePhase >= PhaseGameOver && match.gamePhase <= PhasePlacing, "gamePhase out of range");
+    expect(run, match.currentPlayer == 0 || match.currentPlayer == 1, "currentPlayer out of range");
+    expect(run, match.groupBall >= 0 && match.groupBall < BallCount, "groupBall out of range");
+    expect(run, match.mustCross == 0 || match.mustCross == RuleMustCrossHalf, "mustCross out of range");
+    expect(run, (match.ruleFlags & ~0xffff) == 0, "ruleFlags out of range");
     for (int p = 0; p < PlayerCount; p++)
     {
-        expect(foulCount[p] >= 0 && foulCount[p] <= 3, "foulCount out of range");
-        expect(targetPocket[p] >= 0 && targetPocket[p] <= PocketCount, "targetPocket out of range");
+        expect(run, match.foulCount[p] >= 0 && match.foulCount[p] <= 3, "foulCount out of range");
+        expect(run, match.targetPocket[p] >= 0 && match.targetPocket[p] <= PocketCount,
+               "targetPocket out of range");
     }
-    expect(firstContact >= 0 && firstContact < BallCount, "firstContact out of range");
-    expect(legalPocket >= 0 && legalPocket <= PocketCount, "legalPocket out of range");
-    expect((cueCushionMask & ~0x3f) == 0 && cueCushionCount == countBits(cueCushionMask),
+    expect(run, shot.firstContact >= 0 && shot.firstContact < BallCount, "firstContact out of range");
+    // The ball that decided the groups is an object ball of a group, never the cue ball or the eight.
+    expect(run,
+           referee.groupDecider == 0 ||
+               (referee.groupDecider > 0 && referee.groupDecider < BallCount && referee.groupDecider != 8),
+           "groupDecider out of range");
+    expect(run, referee.legalPocket >= 0 && referee.legalPocket <= PocketCount, "legalPocket out of range");
+    expect(run, (shot.cueCushionMask & ~0x3f) == 0 && shot.cueCushionCount == countBits(shot.cueCushionMask),
            "cue cushion records disagree");
-    const double shot[] = {aimAngle, shotPower, aimOriginX, aimOriginY, shotTime, messageExpiry};
-    expect(allFinite(shot, 6), "a shot value is not finite");
-    expect(shotPower >= 0.0, "negative shot power");
+    const double values[] = {shot.aimAngle,   shot.shotPower, shot.aimOriginX,
+                             shot.aimOriginY, shot.shotTime,  referee.messageExpiry};
+    expect(run, allFinite(values, 6), "a shot value is not finite");
+    expect(run, shot.shotPower >= 0.0, "negative shot power");
+    int messageId = referee.messageId;
     int message = messageId & (MsgWithPlayer - 1);
-    expect(messageId == 0 || messageId == MsgWelcome || message < MessageCount, "messageId out of range");
+    expect(run, messageId == 0 || messageId == MsgWelcome || message < MessageCount, "messageId out of range");
 }
 
-void checkPanel(const Panel& panel, int width)
+void checkPanel(const FuzzRun& run, const Panel& panel, int width)
 {
-    expect(panel.width == width && (panel.open == 0 || panel.open == 1), "a panel lost its layout");
-    expect(panel.target == (panel.open ? panel.width : 0), "a panel slides to the wrong side");
-    expect(panel.offset >= 0 && panel.offset <= panel.width, "a panel offset out of range");
+    expect(run, panel.width == width && (panel.open == 0 || panel.open == 1), "a panel lost its layout");
+    expect(run, panel.target == (panel.open ? panel.width : 0), "a panel slides to the wrong side");
+    expect(run, panel.offset >= 0 && panel.offset <= panel.width, "a panel offset out of range");
 }
 
-void checkViewAndInput()
+void checkViewAndInput(const FuzzRun& run)
 {
-    expect(viewMode >= ViewNear && viewMode <= ViewAuto, "viewMode out of range");
-    expect((heldKeys & ~(HeldViewKeys | HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldShift)) ==
-               0,
+    const Keys& keys = run.game.keys;
+    const Camera& camera = run.game.camera;
+    expect(run, camera.viewMode >= ViewNear && camera.viewMode <= ViewAuto, "viewMode out of range");
+    expect(run,
+           (keys.heldKeys & ~(HeldViewKeys | HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldShift)) == 0,
            "an unknown held-key bit");
-    expect((showAimHelp == 0 || showAimHelp == 1) && (showVelocities == 0 || showVelocities == 1),
+    expect(run,
+           (keys.showAimHelp == 0 || keys.showAimHelp == 1) && (keys.showVelocities == 0 || keys.showVelocities == 1),
            "a cheat switch out of range");
     for (int slot = 0; slot < ChaseViewCount; slot++)
     {
-        expect(viewDistance[slot] >= MinViewDistance && viewDistance[slot] <= MaxViewDistance,
+        expect(run, camera.viewDistance[slot] >= MinViewDistance && camera.viewDistance[slot] <= MaxViewDistance,
                "a view distance out of range");
-        expect(viewPitch[slot] >= MinViewPitch && viewPitch[slot] <= MaxViewPitch,
+        expect(run, camera.viewPitch[slot] >= MinViewPitch && camera.viewPitch[slot] <= MaxViewPitch,
                "a view pitch out of range");
     }
-    expect(isFinitePose(cameraTarget) && isFinitePose(cameraCurrent) && isFinitePose(cameraDrawn),
+    expect(run,
+           isFinitePose(camera.cameraTarget) && isFinitePose(camera.cameraCurrent) &&
+               isFinitePose(camera.cameraDrawn),
            "a camera value is not finite");
     // The drawn pose always has a unit up square to its line of sight.
-    const CameraPose& c = cameraDrawn;
+    const CameraPose& c = camera.cameraDrawn;
     double sx = c.centreX - c.eyeX;
     double sy = c.centreY - c.eyeY;
     double sz = c.centreZ - c.eyeZ;
     double sight = std::sqrt(sx * sx + sy * sy + sz * sz);
     double up = std::sqrt(c.upX * c.upX + c.upY * c.upY + c.upZ * c.upZ);
-    expect(std::fabs(up - 1.0) < UnitTolerance, "the drawn up is not a unit vector");
-    expect(!(sight > 0.0) || std::fabs(c.upX * sx + c.upY * sy + c.upZ * sz) / sight < UnitTolerance,
+    expect(run, std::fabs(up - 1.0) < UnitTolerance, "the drawn up is not a unit vector");
+    expect(run, !(sight > 0.0) || std::fabs(c.upX * sx + c.upY * sy + c.upZ * sz) / sight < UnitTolerance,
            "the drawn up leans along the line of sight");
-    checkPanel(helpPanel, HelpPanelWidth);
-    checkPanel(rulesPanel, RulesPanelWidth);
+    checkPanel(run, run.game.panels.helpPanel, HelpPanelWidth);
+    checkPanel(run, run.game.panels.rulesPanel, RulesPanelWidth);
 }
 
-void checkClock()
+void checkClock(const FuzzRun& run)
 {
-    expect(std::isfinite(clockNow) && clockNow == clockPrev, "the clock is not a finite reading");
-    expect(std::isfinite(stepLength) && stepLength >= 0.0 && stepLength < MaxStepLength,
+    const Clock& clock = run.game.clock;
+    expect(run, std::isfinite(clock.clockNow) && clock.clockNow == clock.clockPrev,
+           "the clock is not a finite reading");
+    expect(run, std::isfinite(clock.stepLength) && clock.stepLength >= 0.0 && clock.stepLength < MaxStepLength,
            "a step length out of range");
 }
 
-void checkInvariants(int afterFrame)
+// Whatever the events, the game stays a value that validateGame accepts, as a saved game must. The
+// one exception is the frame delta, which OpFrameDelta hands straight to the pacing as any double
+// and which no clock reading ever gives; the next frame replaces it.
+void checkValidGame(const FuzzRun& run)
 {
-    checkMatch();
-    checkBalls(afterFrame);
-    checkViewAndInput();
-    checkClock();
+    Game game = run.game;
+    game.clock.frameDelta = 0.0;
+    char reason[ReasonSize];
+    int valid = validateGame(game, reason, sizeof reason);
+    expect(run, valid, reason);
+}
+
+// The whole-value check runs after each event rather than after each of its frames: it names every
+// field it looks at, which would cost more than the frames themselves.
+void checkInvariants(const FuzzRun& run, int afterFrame)
+{
+    checkMatch(run);
+    checkBalls(run, afterFrame);
+    checkViewAndInput(run);
+    checkClock(run);
+    if (!afterFrame)
+    {
+        checkValidGame(run);
+    }
 }
 
 // The state the game has when its first frame starts, without the console output of the
-// initialisation: the overlay's panel layout, the first camera pose, a rack from the given seed.
-void startGame(unsigned seed)
+// initialisation: a fresh game (laid-out panels, the camera at its first pose), then a rack from the
+// given seed.
+void startGame(FuzzRun& run, unsigned seed)
 {
-    resetGame();
-    helpPanel.width = HelpPanelWidth;
-    rulesPanel.width = RulesPanelWidth;
-    computeCameraTarget();
-    cameraCurrent = cameraTarget;
-    cameraDrawn = cameraCurrent;
-    updateDrawnPose();
-    srand(seed);
-    newGame();
-    startFrameStatistics(0.0);
+    run.game.random = seededRandom(seed);
+    startNewGame(run.game);
+    startFrameStatistics(run.game.clock, 0.0);
 }
 
 // Runs the steps of the frame just measured, unless they would exceed the input's step budget.
-int runFrame()
+int runFrame(FuzzRun& run)
 {
-    int steps = countPhysicsSteps(usableFrameDelta(frameDelta));
-    if (steps > stepsLeft)
+    Clock& clock = run.game.clock;
+    int steps = countPhysicsSteps(usableFrameDelta(clock.frameDelta));
+    if (steps > run.stepsLeft)
     {
         return 0;
     }
-    stepsLeft -= steps;
-    int phase = gamePhase;
-    int stepsBefore = stepCount;
-    runPhysicsSteps();
-    expect(stepCount - stepsBefore == steps, "the pacing ran another number of steps");
-    expect(std::fabs(stepLength * steps - usableFrameDelta(frameDelta)) <=
-               1e-12 * usableFrameDelta(frameDelta),
+    run.stepsLeft -= steps;
+    int phase = run.game.match.gamePhase;
+    int stepsBefore = clock.stepCount;
+    runPhysicsSteps(run.game);
+    expect(run, clock.stepCount - stepsBefore == steps, "the pacing ran another number of steps");
+    expect(run,
+           std::fabs(clock.stepLength * steps - usableFrameDelta(clock.frameDelta)) <=
+               1e-12 * usableFrameDelta(clock.frameDelta),
            "the steps do not add up to the frame");
     coreFuzzStepsRun += steps;
-    simulatedTime += stepLength * steps;
-    if (phase == PhaseRolling && gamePhase != PhaseRolling)
+    run.simulatedTime += clock.stepLength * steps;
+    if (phase == PhaseRolling && run.game.match.gamePhase != PhaseRolling)
     {
         coreFuzzShotsEnded++;
     }
-    checkInvariants(1);
+    checkInvariants(run, 1);
     return 1;
 }
 
-int frameAt(double now)
+int frameAt(FuzzRun& run, double now)
 {
-    advanceClock(now);
-    return runFrame();
+    advanceClock(run.game.clock, now);
+    return runFrame(run);
 }
 
 // A display at 60 Hz, measured by the millisecond counter: 16 and 17 ms in turn.
-int runDisplayFrames(int count)
+int runDisplayFrames(FuzzRun& run, int count)
 {
     for (int frame = 0; frame < count; frame++)
     {
-        if (!frameAt(clockNow + (frame % 3 == 2 ? 0.017 : 0.016)))
+        if (!frameAt(run, run.game.clock.clockNow + (frame % 3 == 2 ? 0.017 : 0.016)))
         {
             return 0;
         }
@@ -399,111 +437,114 @@ int runDisplayFrames(int count)
     return 1;
 }
 
-int finishShot()
+int finishShot(FuzzRun& run)
 {
-    double start = simulatedTime;
-    for (int frame = 0; frame < ShotFrameLimit && gamePhase == PhaseRolling; frame++)
+    double start = run.simulatedTime;
+    for (int frame = 0; frame < ShotFrameLimit && run.game.match.gamePhase == PhaseRolling; frame++)
     {
-        if (!runDisplayFrames(1))
+        if (!runDisplayFrames(run, 1))
         {
             return 0;
         }
     }
-    expect(gamePhase != PhaseRolling || simulatedTime - start < ShotTimeLimit, "a shot never ended");
+    expect(run, run.game.match.gamePhase != PhaseRolling || run.simulatedTime - start < ShotTimeLimit,
+           "a shot never ended");
     return 1;
 }
 
-void takeShot(double angle, int powerSteps)
+void takeShot(FuzzRun& run, double angle, int powerSteps)
 {
-    if (gamePhase != PhaseAiming)
+    Game& game = run.game;
+    if (game.match.gamePhase != PhaseAiming)
     {
         return;
     }
-    aimAngle = angle;
-    shotPower = 0.04 * powerSteps;
-    shoot();
+    game.shot.aimAngle = angle;
+    game.shot.shotPower = 0.04 * powerSteps;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
 }
 
-unsigned char readKey()
+unsigned char readKey(FuzzRun& run)
 {
-    uint8_t byte = readByte();
+    uint8_t byte = readByte(run);
     return (byte & 0x80) ? MappedKeys[byte % MappedKeyCount] : byte;
 }
 
 // Runs one event; returns 0 when the input's step budget is spent.
-int runEvent()
+int runEvent(FuzzRun& run)
 {
-    int phase = gamePhase;
+    Game& game = run.game;
+    int phase = game.match.gamePhase;
     int go = 1;
-    switch (readByte() % OpCount)
+    switch (readByte(run) % OpCount)
     {
     case OpPressKey:
         // A quit key ends the program in the shell; here the game simply goes on.
-        pressKey(readKey());
+        pressKey(game, readKey(run));
         break;
     case OpReleaseKey:
-        releaseKey(readKey());
+        releaseKey(game, readKey(run));
         break;
     case OpPressSpecial:
-        pressSpecial((SpecialKey)(readByte() % SpecialCount));
+        pressSpecial(game, (SpecialKey)(readByte(run) % SpecialCount));
         break;
     case OpReleaseSpecial:
-        releaseSpecial((SpecialKey)(readByte() % SpecialCount));
+        releaseSpecial(game, (SpecialKey)(readByte(run) % SpecialCount));
         break;
     case OpShift:
-        setShiftHeld(readByte() & 1);
+        setShiftHeld(game.keys, readByte(run) & 1);
         break;
     case OpFrame:
-        go = frameAt(clockNow + FrameDeltas[readByte() % FrameDeltaCount]);
+        go = frameAt(run, game.clock.clockNow + FrameDeltas[readByte(run) % FrameDeltaCount]);
         break;
     case OpFrameTicks:
-        go = frameAt(clockNow + readInt16() * 0.001);
+        go = frameAt(run, game.clock.clockNow + readInt16(run) * 0.001);
         break;
     case OpFrameDelta:
-        frameDelta = readDouble();
-        go = runFrame();
+        game.clock.frameDelta = readDouble(run);
+        go = runFrame(run);
         break;
     case OpClockReading:
-        go = frameAt(readDouble());
+        go = frameAt(run, readDouble(run));
         break;
     case OpFrames:
-        go = runDisplayFrames(readByte() + 1);
+        go = runDisplayFrames(run, readByte(run) + 1);
         break;
     case OpFinishShot:
-        go = finishShot();
+        go = finishShot(run);
         break;
     case OpNewGame:
-        srand((unsigned)readInt16());
-        newGame();
+        game.random = seededRandom((unsigned)readInt16(run));
+        startNewGame(game);
         break;
     case OpShoot:
     {
-        int angle = readInt16();
-        takeShot(0.01 * angle, readByte());
+        int angle = readInt16(run);
+        takeShot(run, 0.01 * angle, readByte(run));
         break;
     }
     case OpShootAnyAngle:
     {
-        double angle = readDouble();
-        int power = readByte();
+        double angle = readDouble(run);
+        int power = readByte(run);
         if (std::fabs(angle) <= MaxAimAngle)
         {
-            takeShot(angle, power);
+            takeShot(run, angle, power);
         }
         break;
     }
     default:
         break;
     }
-    if (phase != PhaseRolling && gamePhase == PhaseRolling)
+    if (phase != PhaseRolling && game.match.gamePhase == PhaseRolling)
     {
         coreFuzzShotsRun++;
     }
     return go;
 }
 
-// xorshift64*: the replay's own generator, independent of the C library's rand the game uses.
-uint64_t nextRandom(uint64_t& state)
+// xorshift64*: the inputs' own generator, apart from the game's, which the inputs seed.
+uint64_t nextInputBits(uint64_t& state)
 {
     state ^= state >> 12;
     state ^= state << 25;
@@ -513,7 +554,7 @@ uint64_t nextRandom(uint64_t& state)
 
 int randomBelow(uint64_t& state, int limit)
 {
-    return (int)((nextRandom(state) >> 33) % (uint64_t)limit);
+    return (int)((nextInputBits(state) >> 33) % (uint64_t)limit);
 }
 
 struct OpWeight
@@ -559,7 +600,7 @@ double drawDouble(uint64_t& state)
         return FrameDeltas[randomBelow(state, FrameDeltaCount)];
     case 1:
     {
-        uint64_t bits = nextRandom(state);
+        uint64_t bits = nextInputBits(state);
         double value = 0.0;
         memcpy(&value, &bits, sizeof value);
         return value;
@@ -571,21 +612,20 @@ double drawDouble(uint64_t& state)
 
 } // namespace
 
+// Each input plays a game of its own from a fresh value, so no input depends on those before it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    input = data;
-    inputSize = size;
-    cursor = 0;
-    stepsLeft = CoreFuzzStepBudget;
-    simulatedTime = 0.0;
-    unsigned seed = (unsigned)readInt16();
-    startGame(seed);
-    checkInvariants(0);
-    for (eventIndex = 0; cursor < inputSize; eventIndex++)
+    FuzzRun run;
+    run.input = data;
+    run.inputSize = size;
+    unsigned seed = (unsigned)readInt16(run);
+    startGame(run, seed);
+    checkInvariants(run, 0);
+    for (run.eventIndex = 0; run.cursor < run.inputSize; run.eventIndex++)
     {
-        int go = runEvent();
+        int go = runEvent(run);
         coreFuzzEventsRun++;
-        checkInvariants(0);
+        checkInvariants(run, 0);
         if (!go)
         {
             break;
@@ -604,7 +644,7 @@ int buildCoreFuzzInput(uint64_t& state, uint8_t* buffer, int capacity)
             buffer[length++] = (uint8_t)(value >> (8 * i));
         }
     };
-    put(nextRandom(state), 2);
+    put(nextInputBits(state), 2);
     int events = 1 + randomBelow(state, 400);
     for (int event = 0; event < events && length < capacity; event++)
     {
@@ -615,17 +655,17 @@ int buildCoreFuzzInput(uint64_t& state, uint8_t* buffer, int capacity)
         case OpPressKey:
         case OpReleaseKey:
             // Mostly the keys of the key map, sometimes any character.
-            put(randomBelow(state, 4) != 0 ? 0x80 | randomBelow(state, MappedKeyCount) : nextRandom(state),
+            put(randomBelow(state, 4) != 0 ? 0x80 | randomBelow(state, MappedKeyCount) : nextInputBits(state),
                 1);
             break;
         case OpPressSpecial:
         case OpReleaseSpecial:
         case OpShift:
         case OpFrame:
-            put(nextRandom(state), 1);
+            put(nextInputBits(state), 1);
             break;
         case OpFrameTicks:
-            put(randomBelow(state, 8) != 0 ? randomBelow(state, 120) : nextRandom(state), 2);
+            put(randomBelow(state, 8) != 0 ? randomBelow(state, 120) : nextInputBits(state), 2);
             break;
         case OpFrameDelta:
         case OpClockReading:
@@ -637,16 +677,16 @@ int buildCoreFuzzInput(uint64_t& state, uint8_t* buffer, int capacity)
             break;
         }
         case OpFrames:
-            put(randomBelow(state, 4) != 0 ? randomBelow(state, 60) : nextRandom(state), 1);
+            put(randomBelow(state, 4) != 0 ? randomBelow(state, 60) : nextInputBits(state), 1);
             break;
         case OpNewGame:
-            put(nextRandom(state), 2);
+            put(nextInputBits(state), 2);
             break;
         case OpShoot:
             // A quarter without power: such a shot touches nothing, a foul, and fouls in a row are one
             // way a game ends.
-            put(nextRandom(state), 2);
-            put(randomBelow(state, 4) != 0 ? nextRandom(state) : 0, 1);
+            put(nextInputBits(state), 2);
+            put(randomBelow(state, 4) != 0 ? nextInputBits(state) : 0, 1);
             break;
         case OpShootAnyAngle:
         {
@@ -654,7 +694,7 @@ int buildCoreFuzzInput(uint64_t& state, uint8_t* buffer, int capacity)
             uint64_t bits = 0;
             memcpy(&bits, &angle, sizeof bits);
             put(bits, 8);
-            put(nextRandom(state), 1);
+            put(nextInputBits(state), 1);
             break;
         }
         default:
