@@ -123,7 +123,8 @@ TEST(FrameClock, ClockRunsOnAcrossTheMillisecondWrap)
         EXPECT_GE(clock.frameDelta, 0.0) << "reading " << reading.raw;
         if (formatTitleIfDue(clock, title, TitleBufferSize) == 0)
         {
-            EXPECT_LE(clock.clockNow, titleBefore + TitleInterval) << "title not rewritten after " << reading.raw;
+            EXPECT_LE(clock.clockNow, titleBefore + TitleInterval)
+                << "title not rewritten after " << reading.raw;
         }
     }
     // The last rewrite came with the reading before the last, which was more than half a second on.

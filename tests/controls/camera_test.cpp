@@ -7,6 +7,7 @@
 
 #include "base/frame_clock.h"
 #include "controls/held_keys.h"
+#include "game/game.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/maths.h"
@@ -31,9 +32,9 @@ Vector sightOf(const CameraPose& p)
     return {s.x / length, s.y / length, s.z / length};
 }
 
-Vector drawnUp()
+Vector drawnUp(const Camera& camera)
 {
-    return {cameraDrawn.upX, cameraDrawn.upY, cameraDrawn.upZ};
+    return {camera.cameraDrawn.upX, camera.cameraDrawn.upY, camera.cameraDrawn.upZ};
 }
 
 // The screen's up that a look-at makes of the pose's own up: its part across the line of sight.
@@ -55,23 +56,23 @@ double angleBetween(Vector a, Vector b)
 
 // How far the picture turned about the line of sight: the angle between the new drawn up and the
 // previous one carried square onto the new line of sight.
-double rollSince(Vector previousUp)
+double rollSince(const Camera& camera, Vector previousUp)
 {
-    Vector f = sightOf(cameraDrawn);
+    Vector f = sightOf(camera.cameraDrawn);
     double along = dot(previousUp, f);
     Vector carried = {previousUp.x - along * f.x, previousUp.y - along * f.y, previousUp.z - along * f.z};
     double length = std::sqrt(dot(carried, carried));
-    return angleBetween({carried.x / length, carried.y / length, carried.z / length}, drawnUp());
+    return angleBetween({carried.x / length, carried.y / length, carried.z / length}, drawnUp(camera));
 }
 
-void followCamera(double seconds)
+void followCamera(Game& game, double seconds)
 {
-    stepLength = CameraStep;
+    game.clock.stepLength = CameraStep;
     int steps = (int)(seconds / CameraStep + 0.5);
     for (int i = 0; i < steps; i++)
     {
-        computeCameraTarget();
-        smoothCamera();
+        computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+        smoothCamera(game.camera, game.clock.stepLength);
     }
 }
 
@@ -85,41 +86,47 @@ void expectPose(const CameraPose& actual, const CameraPose& expected, double tol
 }
 
 // The drawn up must be a unit vector across the line of sight, or the look-at is undefined.
-void expectUsableDrawnUp(const char* what)
+void expectUsableDrawnUp(const Camera& camera, const char* what)
 {
-    Vector up = drawnUp();
+    Vector up = drawnUp(camera);
     EXPECT_NEAR(dot(up, up), 1.0, 1e-12) << what;
-    EXPECT_NEAR(dot(up, sightOf(cameraDrawn)), 0.0, 1e-12) << what;
-}
-
-constexpr CameraPose TopPose = {0.0, 0.0, -2.7, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
-
-void startAtTopView()
-{
-    viewMode = ViewTop;
-    cameraTarget = cameraCurrent = cameraDrawn = TopPose;
+    EXPECT_NEAR(dot(up, sightOf(camera.cameraDrawn)), 0.0, 1e-12) << what;
 }
 
 } // namespace
 
+// A reset is a fresh value, whatever the camera did before.
 TEST(Camera, StartsExactlyAtTheTopView)
 {
-    resetGame();
-    viewMode = ViewOrbit;
-    viewDistance[0] = 3.0;
-    viewPitch[1] = 0.0;
-    gamePhase = PhaseAiming;
-    testing::internal::CaptureStdout();
-    initCamera();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " View");
-    EXPECT_EQ(viewMode, ViewTop);
-    EXPECT_EQ(viewDistance[0], 0.45);
-    EXPECT_EQ(viewDistance[1], 1.0);
-    EXPECT_EQ(viewPitch[0], 0.45);
-    EXPECT_EQ(viewPitch[1], 0.45);
-    expectPose(cameraTarget, TopPose, 0.0, "target");
-    expectPose(cameraCurrent, TopPose, 0.0, "current");
-    expectPose(cameraDrawn, TopPose, 0.0, "drawn");
+    Game game = clearedGame();
+    game.camera.viewMode = ViewOrbit;
+    game.camera.viewDistance[0] = 3.0;
+    game.camera.viewPitch[1] = 0.0;
+    game.camera.cameraDrawn.upZ = -1.0;
+    game.match.gamePhase = PhaseAiming;
+    game.camera = Camera{};
+    EXPECT_EQ(game.camera.viewMode, ViewTop);
+    EXPECT_EQ(game.camera.viewDistance[0], 0.45);
+    EXPECT_EQ(game.camera.viewDistance[1], 1.0);
+    EXPECT_EQ(game.camera.viewPitch[0], 0.45);
+    EXPECT_EQ(game.camera.viewPitch[1], 0.45);
+    expectPose(game.camera.cameraTarget, TopPose, 0.0, "target");
+    expectPose(game.camera.cameraCurrent, TopPose, 0.0, "current");
+    expectPose(game.camera.cameraDrawn, TopPose, 0.0, "drawn");
+}
+
+// The literal start-up poses are what the camera computes for the top view of a fresh game without a
+// glide, the drawn pose made square, to the bit.
+TEST(Camera, FreshCameraIsTheComputedStartUpPose)
+{
+    Game computed;
+    Camera& camera = computed.camera;
+    camera.cameraTarget = camera.cameraCurrent = camera.cameraDrawn = CameraPose{};
+    computeCameraTarget(camera, computed.world, computed.match, computed.shot, computed.clock.clockNow);
+    camera.cameraCurrent = camera.cameraTarget;
+    camera.cameraDrawn = camera.cameraCurrent;
+    updateDrawnPose(camera, computed.clock.stepLength);
+    EXPECT_TRUE(sameGame(computed, Game{}));
 }
 
 // ViewAuto resolves by phase, and the target is exactly the target of the view it resolves to.
@@ -130,36 +137,37 @@ TEST(Camera, AutoViewFollowsThePhase)
     {
         for (int view = ViewNear; view <= ViewAuto; view++)
         {
-            resetGame();
-            placeBall(0, 0.9, -0.2, 0.3, 0.1);
-            movingMask = 1;
-            clockNow = 7.0;
-            aimAngle = 30.0;
-            gamePhase = phase;
-            viewMode = view;
+            Game game = clearedGame();
+            placeBall(game.world, 0, 0.9, -0.2, 0.3, 0.1);
+            game.world.movingMask = 1;
+            game.clock.clockNow = 7.0;
+            game.shot.aimAngle = 30.0;
+            game.match.gamePhase = phase;
+            game.camera.viewMode = view;
             int expected = view == ViewAuto ? autoViews[phase] : view;
-            EXPECT_EQ(effectiveView(), expected) << "view " << view << " phase " << phase;
-            computeCameraTarget();
-            CameraPose resolved = cameraTarget;
-            viewMode = expected;
-            computeCameraTarget();
-            expectPose(resolved, cameraTarget, 0.0, "auto target");
+            EXPECT_EQ(effectiveView(game.camera, game.match.gamePhase), expected)
+                << "view " << view << " phase " << phase;
+            computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+            CameraPose resolved = game.camera.cameraTarget;
+            game.camera.viewMode = expected;
+            computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+            expectPose(resolved, game.camera.cameraTarget, 0.0, "auto target");
         }
     }
 }
 
 TEST(Camera, TopAndOrbitTargets)
 {
-    resetGame();
-    placeBall(0, 0.5, 0.5);
-    viewMode = ViewTop;
-    computeCameraTarget();
-    expectPose(cameraTarget, TopPose, 0.0, "top");
-    viewMode = ViewOrbit;
-    clockNow = 5.0;
-    computeCameraTarget();
+    Game game = clearedGame();
+    placeBall(game.world, 0, 0.5, 0.5);
+    game.camera.viewMode = ViewTop;
+    computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+    expectPose(game.camera.cameraTarget, TopPose, 0.0, "top");
+    game.camera.viewMode = ViewOrbit;
+    game.clock.clockNow = 5.0;
+    computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
     const CameraPose orbit = {2.5 * std::sin(1.5), 2.5 * std::cos(1.5), -1.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0};
-    expectPose(cameraTarget, orbit, 1e-15, "orbit");
+    expectPose(game.camera.cameraTarget, orbit, 1e-15, "orbit");
 }
 
 // Outside a shot the eye stands behind the cue stick: h along the aim from the cue ball, u above.
@@ -213,23 +221,23 @@ TEST(Camera, ChaseViewStandsBehindTheCueStickOutsideAShot)
     for (const AimCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "view " << c.view << " aim " << c.aim);
-        resetGame();
-        placeBall(0, c.cueX, c.cueY, 0.5, 0.5);
-        placeBall(3, 0.0, 0.0, 1.0, 0.0);
-        movingMask = 0x9;
-        gamePhase = c.phase;
-        viewMode = c.view;
-        aimAngle = c.aim;
-        viewPitch[c.view] = c.pitch;
-        viewDistance[c.view] = c.distance;
-        computeCameraTarget();
+        Game game = clearedGame();
+        placeBall(game.world, 0, c.cueX, c.cueY, 0.5, 0.5);
+        placeBall(game.world, 3, 0.0, 0.0, 1.0, 0.0);
+        game.world.movingMask = 0x9;
+        game.match.gamePhase = c.phase;
+        game.camera.viewMode = c.view;
+        game.shot.aimAngle = c.aim;
+        game.camera.viewPitch[c.view] = c.pitch;
+        game.camera.viewDistance[c.view] = c.distance;
+        computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
         double h = std::cos(c.pitch) * c.distance;
         double a = std::numbers::pi * c.aim / 180.0;
         double eyeX = c.cueX + h * std::cos(a);
         double eyeY = c.cueY + h * std::sin(a);
         double eyeZ = -std::sin(c.pitch) * c.distance;
         const CameraPose expected = {eyeX, eyeY, eyeZ, c.cueX, c.cueY, 0.0, 0.0, 0.0, -1.0};
-        expectPose(cameraTarget, expected, 1e-15, "aiming");
+        expectPose(game.camera.cameraTarget, expected, 1e-15, "aiming");
     }
 }
 
@@ -268,25 +276,25 @@ TEST(Camera, ChaseViewFollowsTheShot)
     };
     for (const ShotCase& c : cases)
     {
-        resetGame();
-        placeBall(0, 0.71, 0.0, c.cueVx, c.cueVy);
-        movingMask = c.cueMoving;
+        Game game = clearedGame();
+        placeBall(game.world, 0, 0.71, 0.0, c.cueVx, c.cueVy);
+        game.world.movingMask = c.cueMoving;
         for (const ObjectBall& ball : c.objects)
         {
             if (ball.number != 0)
             {
-                placeBall(ball.number, ball.x, ball.y, ball.vx, ball.vy);
-                balls[ball.number].onTable = ball.onTable;
-                movingMask |= 1 << ball.number;
+                placeBall(game.world, ball.number, ball.x, ball.y, ball.vx, ball.vy);
+                game.world.balls[ball.number].onTable = ball.onTable;
+                game.world.movingMask |= 1 << ball.number;
             }
         }
-        gamePhase = PhaseRolling;
-        viewMode = ViewNear;
-        aimAngle = 123.0;
-        computeCameraTarget();
+        game.match.gamePhase = PhaseRolling;
+        game.camera.viewMode = ViewNear;
+        game.shot.aimAngle = 123.0;
+        computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
         const double u = std::sin(0.45) * 0.45;
         const CameraPose expected = {0.71 + h * c.dirX, h * c.dirY, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-        expectPose(cameraTarget, expected, 1e-12, c.name);
+        expectPose(game.camera.cameraTarget, expected, 1e-12, c.name);
     }
 }
 
@@ -302,17 +310,18 @@ TEST(Camera, SmoothingClosesAFixedShareOfTheWayPerStep)
     const CameraPose to = {-1.0, 2.0, -3.0, 0.0, 1.0, 0.5, 0.0, 0.0, -1.0};
     for (const SmoothCase& c : cases)
     {
-        resetGame();
-        stepLength = c.step;
-        cameraCurrent = from;
-        cameraTarget = to;
-        smoothCamera();
+        Game game = clearedGame();
+        game.clock.stepLength = c.step;
+        game.camera.cameraCurrent = from;
+        game.camera.cameraTarget = to;
+        smoothCamera(game.camera, game.clock.stepLength);
         for (double CameraPose::*value : PoseValues)
         {
-            EXPECT_NEAR(cameraCurrent.*value, from.*value + c.share * (to.*value - from.*value), 1e-15)
+            EXPECT_NEAR(game.camera.cameraCurrent.*value, from.*value + c.share * (to.*value - from.*value),
+                        1e-15)
                 << "step " << c.step;
         }
-        expectPose(cameraTarget, to, 0.0, "target untouched");
+        expectPose(game.camera.cameraTarget, to, 0.0, "target untouched");
     }
 }
 
@@ -380,35 +389,36 @@ TEST(Camera, OrdinaryMovesAreDrawnAsTheyAre)
          .settle = 1,
          .seconds = 1.0},
     };
-    resetGame();
-    placeBall(0, 0.71, 0.1);
-    movingMask = 1;
-    stepLength = CameraStep;
+    Game game = clearedGame();
+    placeBall(game.world, 0, 0.71, 0.1);
+    game.world.movingMask = 1;
+    game.clock.stepLength = CameraStep;
     for (const Stage& stage : stages)
     {
         SCOPED_TRACE(testing::Message() << "view " << stage.view << " phase " << stage.phase);
-        viewMode = stage.view;
-        gamePhase = stage.phase;
-        balls[0].vx = stage.cueVx;
-        balls[0].vy = stage.cueVy;
+        game.camera.viewMode = stage.view;
+        game.match.gamePhase = stage.phase;
+        game.world.balls[0].vx = stage.cueVx;
+        game.world.balls[0].vy = stage.cueVy;
         if (stage.settle)
         {
-            computeCameraTarget();
-            cameraCurrent = cameraDrawn = cameraTarget;
-            updateDrawnPose();
+            computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+            game.camera.cameraCurrent = game.camera.cameraDrawn = game.camera.cameraTarget;
+            updateDrawnPose(game.camera, game.clock.stepLength);
         }
         for (int i = 0; i < (int)(stage.seconds / CameraStep + 0.5); i++)
         {
-            clockNow += CameraStep;
-            aimAngle += stage.aimRate * CameraStep;
-            balls[0].x += balls[0].vx * CameraStep;
-            balls[0].y += balls[0].vy * CameraStep;
-            computeCameraTarget();
-            smoothCamera();
-            ASSERT_EQ(cameraDrawn.eyeX, cameraCurrent.eyeX);
-            ASSERT_EQ(cameraDrawn.eyeZ, cameraCurrent.eyeZ);
-            ASSERT_EQ(cameraDrawn.centreY, cameraCurrent.centreY);
-            ASSERT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9) << "step " << i;
+            game.clock.clockNow += CameraStep;
+            game.shot.aimAngle += stage.aimRate * CameraStep;
+            game.world.balls[0].x += game.world.balls[0].vx * CameraStep;
+            game.world.balls[0].y += game.world.balls[0].vy * CameraStep;
+            computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+            smoothCamera(game.camera, game.clock.stepLength);
+            ASSERT_EQ(game.camera.cameraDrawn.eyeX, game.camera.cameraCurrent.eyeX);
+            ASSERT_EQ(game.camera.cameraDrawn.eyeZ, game.camera.cameraCurrent.eyeZ);
+            ASSERT_EQ(game.camera.cameraDrawn.centreY, game.camera.cameraCurrent.centreY);
+            ASSERT_LT(angleBetween(drawnUp(game.camera), screenUpOf(game.camera.cameraCurrent)), 1e-9)
+                << "step " << i;
         }
     }
 }
@@ -426,30 +436,30 @@ TEST(Camera, ViewChangesTurnThePictureNoFasterThanTheLimit)
         {
             for (double aim = 0.0; aim < 360.0; aim += 30.0)
             {
-                resetGame();
-                placeBall(0, 0.9, 0.3);
-                gamePhase = PhaseAiming;
-                aimAngle = aim;
-                stepLength = CameraStep;
-                viewMode = from;
-                computeCameraTarget();
-                cameraCurrent = cameraDrawn = cameraTarget;
-                updateDrawnPose();
-                viewMode = to;
+                Game game = clearedGame();
+                placeBall(game.world, 0, 0.9, 0.3);
+                game.match.gamePhase = PhaseAiming;
+                game.shot.aimAngle = aim;
+                game.clock.stepLength = CameraStep;
+                game.camera.viewMode = from;
+                computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+                game.camera.cameraCurrent = game.camera.cameraDrawn = game.camera.cameraTarget;
+                updateDrawnPose(game.camera, game.clock.stepLength);
+                game.camera.viewMode = to;
                 for (int i = 0; i < 1000; i++)
                 {
-                    Vector previous = drawnUp();
-                    Vector previousPose = screenUpOf(cameraCurrent);
-                    clockNow += CameraStep;
-                    computeCameraTarget();
-                    smoothCamera();
-                    expectUsableDrawnUp("view change");
-                    ASSERT_LE(rollSince(previous), MaxRollRate * CameraStep + 1e-9)
+                    Vector previous = drawnUp(game.camera);
+                    Vector previousPose = screenUpOf(game.camera.cameraCurrent);
+                    game.clock.clockNow += CameraStep;
+                    computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+                    smoothCamera(game.camera, game.clock.stepLength);
+                    expectUsableDrawnUp(game.camera, "view change");
+                    ASSERT_LE(rollSince(game.camera, previous), MaxRollRate * CameraStep + 1e-9)
                         << from << " to " << to << " aim " << aim << " step " << i;
-                    largestPoseTurn =
-                        std::fmax(largestPoseTurn, angleBetween(previousPose, screenUpOf(cameraCurrent)));
+                    largestPoseTurn = std::fmax(
+                        largestPoseTurn, angleBetween(previousPose, screenUpOf(game.camera.cameraCurrent)));
                 }
-                EXPECT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9)
+                EXPECT_LT(angleBetween(drawnUp(game.camera), screenUpOf(game.camera.cameraCurrent)), 1e-9)
                     << from << " to " << to << " aim " << aim;
             }
         }
@@ -462,30 +472,31 @@ TEST(Camera, ViewChangesTurnThePictureNoFasterThanTheLimit)
 // the limit, and keeps the direction the picture had: no flip, however close the eye comes.
 TEST(Camera, UpStaysSteadyAsTheEyeSettlesAboveTheCueBall)
 {
-    resetGame();
-    startAtTopView();
-    placeBall(0, 0.71, 0.0);
-    gamePhase = PhaseAiming;
-    viewMode = ViewNear;
-    aimAngle = 0.0;
-    followCamera(5.0);
-    Vector before = drawnUp();
+    Game game = clearedGame();
+    placeBall(game.world, 0, 0.71, 0.0);
+    game.match.gamePhase = PhaseAiming;
+    game.camera.viewMode = ViewNear;
+    game.shot.aimAngle = 0.0;
+    followCamera(game, 5.0);
+    Vector before = drawnUp(game.camera);
     EXPECT_LT(before.x, -0.4); // the eye stands on the +x side, so the screen's up leans to -x
-    gamePhase = PhaseRolling;
-    balls[0].vx = 0.001; // too slow for a direction
-    movingMask = 1;
+    game.match.gamePhase = PhaseRolling;
+    game.world.balls[0].vx = 0.001; // too slow for a direction
+    game.world.movingMask = 1;
     for (int i = 0; i < 20000; i++)
     {
-        Vector previous = drawnUp();
-        computeCameraTarget();
-        smoothCamera();
-        expectUsableDrawnUp("settling");
-        ASSERT_LE(rollSince(previous), MaxRollRate * CameraStep + 1e-9) << "step " << i;
+        Vector previous = drawnUp(game.camera);
+        computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
+        smoothCamera(game.camera, game.clock.stepLength);
+        expectUsableDrawnUp(game.camera, "settling");
+        ASSERT_LE(rollSince(game.camera, previous), MaxRollRate * CameraStep + 1e-9) << "step " << i;
     }
     // The pose's own up now lies along the line of sight and tells no direction.
-    Vector f = sightOf(cameraCurrent);
-    EXPECT_GT(std::fabs(dot(f, {cameraCurrent.upX, cameraCurrent.upY, cameraCurrent.upZ})), 1.0 - 1e-12);
-    EXPECT_LT(angleBetween(drawnUp(), {-1.0, 0.0, 0.0}), 1e-6);
+    Vector f = sightOf(game.camera.cameraCurrent);
+    EXPECT_GT(std::fabs(dot(f, {game.camera.cameraCurrent.upX, game.camera.cameraCurrent.upY,
+                                game.camera.cameraCurrent.upZ})),
+              1.0 - 1e-12);
+    EXPECT_LT(angleBetween(drawnUp(game.camera), {-1.0, 0.0, 0.0}), 1e-6);
 }
 
 // When the eye sweeps over the cue ball from one side to the other, the pose's own up swings round
@@ -493,40 +504,41 @@ TEST(Camera, UpStaysSteadyAsTheEyeSettlesAboveTheCueBall)
 // and is upright as the pose's own once the turn is done.
 TEST(Camera, PictureTurnsRoundSmoothlyWhenTheEyeSweepsOverTheCueBall)
 {
-    resetGame();
+    Game game = clearedGame();
     const double h = 0.4;
     const double u = 0.2;
-    cameraCurrent = {0.71 + h, 0.0, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    updateDrawnPose();
-    cameraTarget = {0.71 - h, 1e-7, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    stepLength = CameraStep;
+    game.camera.cameraCurrent = {0.71 + h, 0.0, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose(game.camera, game.clock.stepLength);
+    game.camera.cameraTarget = {0.71 - h, 1e-7, -u, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    game.clock.stepLength = CameraStep;
     double largestPoseTurn = 0.0;
     for (int i = 0; i < 1000; i++)
     {
-        Vector previous = drawnUp();
-        Vector previousPose = screenUpOf(cameraCurrent);
-        smoothCamera();
-        expectUsableDrawnUp("sweep");
-        ASSERT_LE(rollSince(previous), MaxRollRate * CameraStep + 1e-9) << "step " << i;
-        largestPoseTurn = std::fmax(largestPoseTurn, angleBetween(previousPose, screenUpOf(cameraCurrent)));
+        Vector previous = drawnUp(game.camera);
+        Vector previousPose = screenUpOf(game.camera.cameraCurrent);
+        smoothCamera(game.camera, game.clock.stepLength);
+        expectUsableDrawnUp(game.camera, "sweep");
+        ASSERT_LE(rollSince(game.camera, previous), MaxRollRate * CameraStep + 1e-9) << "step " << i;
+        largestPoseTurn =
+            std::fmax(largestPoseTurn, angleBetween(previousPose, screenUpOf(game.camera.cameraCurrent)));
     }
     EXPECT_GT(largestPoseTurn, 1.0);
-    EXPECT_LT(angleBetween(drawnUp(), screenUpOf(cameraCurrent)), 1e-9);
+    EXPECT_LT(angleBetween(drawnUp(game.camera), screenUpOf(game.camera.cameraCurrent)), 1e-9);
 }
 
 // An eye on the point it looks at has no line of sight; the picture holds until it has one again.
 TEST(Camera, PictureHoldsWhileTheEyeIsOnTheCentre)
 {
-    resetGame();
-    stepLength = CameraStep;
-    cameraCurrent = {1.0, 0.0, 0.0, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    updateDrawnPose();
-    CameraPose held = cameraDrawn;
-    cameraCurrent = {0.7102, 0.0, 0.0, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    updateDrawnPose();
-    expectPose(cameraDrawn, held, 0.0, "eye on the centre");
-    cameraCurrent = {0.71, 0.5, -0.1, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    updateDrawnPose();
-    expectUsableDrawnUp("after");
-    EXPECT_EQ(cameraDrawn.eyeY, 0.5);
+    Game game = clearedGame();
+    game.clock.stepLength = CameraStep;
+    game.camera.cameraCurrent = {1.0, 0.0, 0.0, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose(game.camera, game.clock.stepLength);
+    CameraPose held = game.camera.cameraDrawn;
+    game.camera.cameraCurrent = {0.7102, 0.0, 0.0, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose(game.camera, game.clock.stepLength);
+    expectPose(game.camera.cameraDrawn, held, 0.0, "eye on the centre");
+    game.camera.cameraCurrent = {0.71, 0.5, -0.1, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose(game.camera, game.clock.stepLength);
+    expectUsableDrawnUp(game.camera, "after");
+    EXPECT_EQ(game.camera.cameraDrawn.eyeY, 0.5);
 }

@@ -5,6 +5,7 @@
 #include "base/frame_clock.h"
 #include "controls/camera.h"
 #include "controls/panels.h"
+#include "game/input.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/world.h"
@@ -16,13 +17,13 @@ namespace
 constexpr int Phases[] = {PhaseGameOver, PhaseRolling, PhaseAiming, PhasePlacing};
 
 // Runs the held-key effects over the given simulated time in steps of the given length.
-void holdFor(double seconds, double step)
+void holdFor(Game& game, double seconds, double step)
 {
-    stepLength = step;
+    game.clock.stepLength = step;
     int steps = (int)(seconds / step + 0.5);
     for (int i = 0; i < steps; i++)
     {
-        applyHeldKeys();
+        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, game.clock.stepLength);
     }
 }
 
@@ -74,40 +75,40 @@ TEST(HeldKeys, CharacterKeysActByPhaseAndCondition)
     for (const PressCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "key " << (int)c.key << " in phase " << c.phase);
-        resetGame();
-        gamePhase = c.phase;
-        rulesPanel.open = c.rulesOpen;
-        placementValid = c.placementValid;
-        EXPECT_EQ(pressKey(c.key), c.quits);
-        EXPECT_EQ(heldKeys, c.held);
-        EXPECT_EQ(showAimHelp, c.aimHelp);
-        EXPECT_EQ(showVelocities, c.velocities);
-        EXPECT_EQ(ruleFlags, c.ruleFlags);
-        EXPECT_EQ(gamePhase, c.phaseAfter == KeepsPhase ? c.phase : c.phaseAfter);
+        Game game = clearedGame();
+        game.match.gamePhase = c.phase;
+        game.panels.rulesPanel.open = c.rulesOpen;
+        game.shot.placementValid = c.placementValid;
+        EXPECT_EQ(pressKey(game, c.key), c.quits);
+        EXPECT_EQ(game.keys.heldKeys, c.held);
+        EXPECT_EQ(game.keys.showAimHelp, c.aimHelp);
+        EXPECT_EQ(game.keys.showVelocities, c.velocities);
+        EXPECT_EQ(game.match.ruleFlags, c.ruleFlags);
+        EXPECT_EQ(game.match.gamePhase, c.phaseAfter == KeepsPhase ? c.phase : c.phaseAfter);
     }
 }
 
 TEST(HeldKeys, QuitKeysQuitInEveryPhaseAndCheatSwitchesToggle)
 {
-    resetGame();
+    Game game = clearedGame();
     for (int phase : Phases)
     {
-        gamePhase = phase;
-        EXPECT_EQ(pressKey('q'), 1) << "phase " << phase;
-        EXPECT_EQ(pressKey(KeyEscape), 1) << "phase " << phase;
-        EXPECT_EQ(pressKey('Q'), 0) << "phase " << phase;
+        game.match.gamePhase = phase;
+        EXPECT_EQ(pressKey(game, 'q'), 1) << "phase " << phase;
+        EXPECT_EQ(pressKey(game, KeyEscape), 1) << "phase " << phase;
+        EXPECT_EQ(pressKey(game, 'Q'), 0) << "phase " << phase;
     }
-    pressKey('d');
-    pressKey('d');
-    pressKey('v');
-    pressKey('v');
-    EXPECT_EQ(showAimHelp, 0);
-    EXPECT_EQ(showVelocities, 0);
+    pressKey(game, 'd');
+    pressKey(game, 'd');
+    pressKey(game, 'v');
+    pressKey(game, 'v');
+    EXPECT_EQ(game.keys.showAimHelp, 0);
+    EXPECT_EQ(game.keys.showVelocities, 0);
 }
 
 TEST(HeldKeys, HelpAndRulesPanelsCloseEachOther)
 {
-    resetGame();
+    Game game = clearedGame();
     struct Step
     {
         unsigned char key;
@@ -117,27 +118,27 @@ TEST(HeldKeys, HelpAndRulesPanelsCloseEachOther)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(testing::Message() << "after " << step.key);
-        pressKey(step.key);
-        EXPECT_EQ(helpPanel.open, step.helpOpen);
-        EXPECT_EQ(rulesPanel.open, step.rulesOpen);
+        pressKey(game, step.key);
+        EXPECT_EQ(game.panels.helpPanel.open, step.helpOpen);
+        EXPECT_EQ(game.panels.rulesPanel.open, step.rulesOpen);
     }
 }
 
 TEST(HeldKeys, NewGameKeyStopsARunningShot)
 {
-    resetGame();
-    placeBall(0, 0.2, 0.1, 1.5, 0.5);
-    placeBall(5, -0.3, 0.2, -0.4, 0.0);
-    movingMask = 0x21;
-    gamePhase = PhaseRolling;
-    viewMode = ViewOrbit;
-    EXPECT_EQ(pressKey('n'), 0);
-    EXPECT_EQ(gamePhase, PhaseAiming);
-    EXPECT_EQ(movingMask, 0);
-    EXPECT_EQ(balls[0].x, HeadSpotX);
-    EXPECT_EQ(balls[0].vx, 0.0);
-    EXPECT_EQ(balls[8].x, FootSpotX);
-    EXPECT_EQ(viewMode, ViewOrbit);
+    Game game = clearedGame();
+    placeBall(game.world, 0, 0.2, 0.1, 1.5, 0.5);
+    placeBall(game.world, 5, -0.3, 0.2, -0.4, 0.0);
+    game.world.movingMask = 0x21;
+    game.match.gamePhase = PhaseRolling;
+    game.camera.viewMode = ViewOrbit;
+    EXPECT_EQ(pressKey(game, 'n'), 0);
+    EXPECT_EQ(game.match.gamePhase, PhaseAiming);
+    EXPECT_EQ(game.world.movingMask, 0);
+    EXPECT_EQ(game.world.balls[0].x, HeadSpotX);
+    EXPECT_EQ(game.world.balls[0].vx, 0.0);
+    EXPECT_EQ(game.world.balls[8].x, FootSpotX);
+    EXPECT_EQ(game.camera.viewMode, ViewOrbit);
 }
 
 // A release shoots only while aiming; in every other phase it only clears the bit.
@@ -147,25 +148,26 @@ TEST(HeldKeys, ReleasingSpaceOrDownShootsOnlyWhileAiming)
     {
         for (int phase : Phases)
         {
-            resetGame();
-            placeBall(0, HeadSpotX, HeadSpotY);
-            gamePhase = phase;
-            aimAngle = 0.0;
-            shotPower = 2.0;
+            Game game = clearedGame();
+            placeBall(game.world, 0, HeadSpotX, HeadSpotY);
+            game.match.gamePhase = phase;
+            game.shot.aimAngle = 0.0;
+            game.shot.shotPower = 2.0;
             if (useDown)
             {
-                pressSpecial(SpecialDown);
-                releaseSpecial(SpecialDown);
+                pressSpecial(game, SpecialDown);
+                releaseSpecial(game, SpecialDown);
             }
             else
             {
-                pressKey(' ');
-                releaseKey(' ');
+                pressKey(game, ' ');
+                releaseKey(game, ' ');
             }
             int shot = phase == PhaseAiming;
-            EXPECT_EQ(heldKeys, 0) << "down " << useDown << " phase " << phase;
-            EXPECT_EQ(gamePhase, shot ? PhaseRolling : phase) << "down " << useDown << " phase " << phase;
-            EXPECT_EQ(balls[0].vx, shot ? -2.0 : 0.0) << "down " << useDown << " phase " << phase;
+            EXPECT_EQ(game.keys.heldKeys, 0) << "down " << useDown << " phase " << phase;
+            EXPECT_EQ(game.match.gamePhase, shot ? PhaseRolling : phase)
+                << "down " << useDown << " phase " << phase;
+            EXPECT_EQ(game.world.balls[0].vx, shot ? -2.0 : 0.0) << "down " << useDown << " phase " << phase;
         }
     }
 }
@@ -190,11 +192,11 @@ TEST(HeldKeys, ZoomKeysEndOnAnyCharacterOfTheirKey)
     };
     for (const ReleaseCase& c : cases)
     {
-        resetGame();
-        pressKey('+');
-        pressKey('-');
-        releaseKey(c.key);
-        EXPECT_EQ(heldKeys, c.heldAfter) << "key " << c.key;
+        Game game = clearedGame();
+        pressKey(game, '+');
+        pressKey(game, '-');
+        releaseKey(game, c.key);
+        EXPECT_EQ(game.keys.heldKeys, c.heldAfter) << "key " << c.key;
     }
 }
 
@@ -224,16 +226,16 @@ TEST(HeldKeys, SpecialKeysSelectViewsAndHoldTheirBits)
     {
         for (int phase : Phases)
         {
-            resetGame();
-            gamePhase = phase;
-            viewMode = ViewOrbit;
-            heldKeys = HeldShift;
-            pressSpecial(c.key);
-            EXPECT_EQ(viewMode, c.view) << "key " << c.key << " phase " << phase;
-            EXPECT_EQ(heldKeys, c.held | HeldShift) << "key " << c.key << " phase " << phase;
-            releaseSpecial(c.key);
-            EXPECT_EQ(viewMode, c.view) << "key " << c.key << " phase " << phase;
-            EXPECT_EQ(heldKeys & ~HeldShift, 0) << "key " << c.key << " phase " << phase;
+            Game game = clearedGame();
+            game.match.gamePhase = phase;
+            game.camera.viewMode = ViewOrbit;
+            game.keys.heldKeys = HeldShift;
+            pressSpecial(game, c.key);
+            EXPECT_EQ(game.camera.viewMode, c.view) << "key " << c.key << " phase " << phase;
+            EXPECT_EQ(game.keys.heldKeys, c.held | HeldShift) << "key " << c.key << " phase " << phase;
+            releaseSpecial(game, c.key);
+            EXPECT_EQ(game.camera.viewMode, c.view) << "key " << c.key << " phase " << phase;
+            EXPECT_EQ(game.keys.heldKeys & ~HeldShift, 0) << "key " << c.key << " phase " << phase;
         }
     }
 }
@@ -268,17 +270,18 @@ TEST(HeldKeys, AimAndPowerChangeAtTheirRatesPerSimulatedSecond)
     {
         for (double step : steps)
         {
-            resetGame();
-            placeBall(0, 1.0, 0.2);
-            gamePhase = c.phase;
-            aimAngle = 10.0;
-            shotPower = 0.0;
-            heldKeys = c.held;
-            holdFor(c.seconds, step);
-            EXPECT_NEAR(aimAngle, 10.0 + c.aimChange, 1e-9) << "held " << c.held << " step " << step;
-            EXPECT_NEAR(shotPower, c.powerChange, 1e-9) << "held " << c.held << " step " << step;
-            EXPECT_EQ(balls[0].x, 1.0);
-            EXPECT_EQ(balls[0].y, 0.2);
+            Game game = clearedGame();
+            placeBall(game.world, 0, 1.0, 0.2);
+            game.match.gamePhase = c.phase;
+            game.shot.aimAngle = 10.0;
+            game.shot.shotPower = 0.0;
+            game.keys.heldKeys = c.held;
+            holdFor(game, c.seconds, step);
+            EXPECT_NEAR(game.shot.aimAngle, 10.0 + c.aimChange, 1e-9)
+                << "held " << c.held << " step " << step;
+            EXPECT_NEAR(game.shot.shotPower, c.powerChange, 1e-9) << "held " << c.held << " step " << step;
+            EXPECT_EQ(game.world.balls[0].x, 1.0);
+            EXPECT_EQ(game.world.balls[0].y, 0.2);
         }
     }
 }
@@ -287,21 +290,21 @@ TEST(HeldKeys, AimAndPowerChangeAtTheirRatesPerSimulatedSecond)
 // turns at the fine rate at once, and it turns at the full rate again after the next event.
 TEST(HeldKeys, ShiftPressedAfterAnArrowSlowsItFromTheNextKeyEvent)
 {
-    resetGame();
-    gamePhase = PhaseAiming;
-    pressSpecial(SpecialLeft);
-    setShiftHeld(0);
-    holdFor(0.5, 0.004);
-    EXPECT_NEAR(aimAngle, -25.0, 1e-9);
-    pressSpecial(SpecialOther);
-    setShiftHeld(1);
-    holdFor(1.0, 0.004);
-    EXPECT_NEAR(aimAngle, -30.0, 1e-9);
-    EXPECT_EQ(heldKeys, HeldLeft | HeldShift);
-    releaseSpecial(SpecialOther);
-    setShiftHeld(0);
-    holdFor(0.2, 0.004);
-    EXPECT_NEAR(aimAngle, -40.0, 1e-9);
+    Game game = clearedGame();
+    game.match.gamePhase = PhaseAiming;
+    pressSpecial(game, SpecialLeft);
+    setShiftHeld(game.keys, 0);
+    holdFor(game, 0.5, 0.004);
+    EXPECT_NEAR(game.shot.aimAngle, -25.0, 1e-9);
+    pressSpecial(game, SpecialOther);
+    setShiftHeld(game.keys, 1);
+    holdFor(game, 1.0, 0.004);
+    EXPECT_NEAR(game.shot.aimAngle, -30.0, 1e-9);
+    EXPECT_EQ(game.keys.heldKeys, HeldLeft | HeldShift);
+    releaseSpecial(game, SpecialOther);
+    setShiftHeld(game.keys, 0);
+    holdFor(game, 0.2, 0.004);
+    EXPECT_NEAR(game.shot.aimAngle, -40.0, 1e-9);
 }
 
 // The arrows move the cue ball in hand in screen terms of the selected view: along -x for up in
@@ -332,17 +335,17 @@ TEST(HeldKeys, PlacementMovesFollowTheSelectedView)
     for (const PlacementCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "view " << c.view << " held " << c.held);
-        resetGame();
-        placeBall(0, 0.0, 0.0);
-        balls[0].onTable = 0;
-        gamePhase = PhasePlacing;
-        viewMode = c.view;
-        heldKeys = c.held;
-        holdFor(1.0, 0.004);
-        EXPECT_NEAR(balls[0].x, c.dx, 1e-9);
-        EXPECT_NEAR(balls[0].y, c.dy, 1e-9);
-        EXPECT_EQ(aimAngle, 0.0);
-        EXPECT_EQ(shotPower, 0.0);
+        Game game = clearedGame();
+        placeBall(game.world, 0, 0.0, 0.0);
+        game.world.balls[0].onTable = 0;
+        game.match.gamePhase = PhasePlacing;
+        game.camera.viewMode = c.view;
+        game.keys.heldKeys = c.held;
+        holdFor(game, 1.0, 0.004);
+        EXPECT_NEAR(game.world.balls[0].x, c.dx, 1e-9);
+        EXPECT_NEAR(game.world.balls[0].y, c.dy, 1e-9);
+        EXPECT_EQ(game.shot.aimAngle, 0.0);
+        EXPECT_EQ(game.shot.shotPower, 0.0);
     }
 }
 
@@ -379,19 +382,19 @@ TEST(HeldKeys, ViewKeysAdjustTheChaseViewInUseWithinItsRange)
     for (const AdjustCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "view " << c.view << " held " << c.held);
-        resetGame();
-        gamePhase = c.phase;
-        viewMode = c.view;
-        heldKeys = c.held;
-        stepLength = ViewKeyStep;
+        Game game = clearedGame();
+        game.match.gamePhase = c.phase;
+        game.camera.viewMode = c.view;
+        game.keys.heldKeys = c.held;
+        game.clock.stepLength = ViewKeyStep;
         for (int i = 0; i < (int)(c.seconds / ViewKeyStep + 0.5); i++)
         {
-            applyViewKeys();
+            applyViewKeys(game.keys, game.camera, game.match.gamePhase, game.clock.stepLength);
         }
         for (int slot = 0; slot < ChaseViewCount; slot++)
         {
-            EXPECT_NEAR(viewPitch[slot], c.pitch[slot], 1e-9);
-            EXPECT_NEAR(viewDistance[slot], c.distance[slot], 1e-9);
+            EXPECT_NEAR(game.camera.viewPitch[slot], c.pitch[slot], 1e-9);
+            EXPECT_NEAR(game.camera.viewDistance[slot], c.distance[slot], 1e-9);
         }
     }
 }

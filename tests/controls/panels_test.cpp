@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/game_support.h"
-
 namespace
 {
 
@@ -18,7 +16,6 @@ Panel panelOfWidth(int width)
 
 TEST(Panels, ToggleOpensTowardsTheWidthAndClosesTowardsZero)
 {
-    resetGame();
     Panel panel = panelOfWidth(200);
     togglePanel(panel);
     EXPECT_EQ(panel.open, 1);
@@ -32,7 +29,6 @@ TEST(Panels, ToggleOpensTowardsTheWidthAndClosesTowardsZero)
 // 3 pixels per step; a width that is not a multiple of 3 ends exactly at the width, not past it.
 TEST(Panels, SlidesThreePixelsPerStepAndStopsAtItsTarget)
 {
-    resetGame();
     Panel panel = panelOfWidth(100);
     togglePanel(panel);
     for (int step = 1; step <= 40; step++)
@@ -52,7 +48,6 @@ TEST(Panels, SlidesThreePixelsPerStepAndStopsAtItsTarget)
 // steps interleave, the offset stays within 0..width and settles on the last target.
 TEST(Panels, ToggleMidSlideReversesFromTheCurrentOffset)
 {
-    resetGame();
     Panel panel = panelOfWidth(91);
     togglePanel(panel);
     for (int step = 0; step < 5; step++)

@@ -5,14 +5,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/frame_clock.h"
 #include "controls/camera.h"
 #include "controls/held_keys.h"
 #include "controls/panels.h"
-#include "game/reset.h"
+#include "game/game.h"
+#include "game/input.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
@@ -22,6 +22,9 @@
 
 namespace
 {
+
+// hashGame of the value the seeded break leaves behind.
+constexpr uint64_t GoldenBreakGameHash = 0xa751f44a67798095ull;
 
 // FNV-1a over the exact bits of every value the simulation and the referee leave behind.
 struct StateHash
@@ -45,10 +48,12 @@ struct StateHash
     }
 };
 
-uint64_t hashGameState()
+// The fields the stored figure was first taken over, in their order: the first contact as the
+// referee judged it, so the ball that decided the groups stands in for the ball touched first.
+uint64_t hashGameState(const Game& game)
 {
     StateHash hash;
-    for (const Ball& ball : balls)
+    for (const Ball& ball : game.world.balls)
     {
         for (int v : {ball.number, ball.mask, ball.onTable, ball.falling, ball.pocket})
         {
@@ -63,32 +68,44 @@ uint64_t hashGameState()
             hash.add(v);
         }
     }
-    for (int v : {movingMask, pocketedMask, firstContact, legalPocket, cueCushionMask, cueCushionCount,
-                  gamePhase, currentPlayer, groupBall, mustCross, messageId})
+    const Shot& shot = game.shot;
+    const Match& match = game.match;
+    const int firstContact = judgedFirstContact(game.referee, shot);
+    for (int v : {game.world.movingMask, shot.pocketedMask, firstContact, game.referee.legalPocket,
+                  shot.cueCushionMask, shot.cueCushionCount, match.gamePhase, match.currentPlayer,
+                  match.groupBall, match.mustCross, game.referee.messageId})
     {
         hash.add(v);
     }
-    hash.add(aimAngle);
+    hash.add(game.shot.aimAngle);
     return hash.value;
+}
+
+// The seeded rack with the break aimed a little off the apex at full power, ready to run.
+Game startSeededBreak()
+{
+    Game game = clearedGame();
+    game.random = seededRandom(20260413);
+    startNewGame(game);
+    game.shot.aimAngle += 3.0;
+    game.shot.shotPower = 7.5;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    return game;
 }
 
 struct BreakResult
 {
     int steps;
     uint64_t hash;
+    Game game; // as the break left it
 };
 
 BreakResult playSeededBreak()
 {
-    resetGame();
-    stepLength = 0.004;
-    srand(20260413);
-    newGame();
-    aimAngle += 3.0;
-    shotPower = 7.5;
-    shoot();
-    BreakResult result = {runShot(100000), hashGameState()};
-    return result;
+    Game game = startSeededBreak();
+    game.clock.stepLength = 0.004;
+    int steps = runShot(game, 100000);
+    return {steps, hashGameState(game), game};
 }
 
 } // namespace
@@ -98,13 +115,13 @@ TEST(Simulation, OnlyTheRollingPhaseMovesBalls)
 {
     for (int phase : {PhaseGameOver, PhaseAiming, PhasePlacing, PhaseRolling})
     {
-        resetGame();
-        spreadBalls();
-        balls[5].vx = 1.0;
-        gamePhase = phase;
-        movingMask = balls[5].mask;
-        simulationStep();
-        EXPECT_EQ(balls[5].x != -1.2 + 0.15 * 5, phase == PhaseRolling) << phase;
+        Game game = clearedGame();
+        spreadBalls(game.world);
+        game.world.balls[5].vx = 1.0;
+        game.match.gamePhase = phase;
+        game.world.movingMask = game.world.balls[5].mask;
+        simulationStep(game);
+        EXPECT_EQ(game.world.balls[5].x != -1.2 + 0.15 * 5, phase == PhaseRolling) << phase;
     }
 }
 
@@ -112,14 +129,15 @@ TEST(Simulation, OnlyTheRollingPhaseMovesBalls)
 // pairs run in number order, however much deeper it overlaps the other.
 TEST(Simulation, CueBallTouchesTheLowestNumberFirst)
 {
-    resetGame();
-    spreadBalls();
-    placeBall(0, 0.0, 0.0, -2.0, 0.0);
-    placeBall(9, -0.045, 0.005);
-    placeBall(4, -0.05, -0.03);
-    beginRolling();
-    simulationStep();
-    EXPECT_EQ(firstContact, 4);
+    Game game = clearedGame();
+    spreadBalls(game.world);
+    placeBall(game.world, 0, 0.0, 0.0, -2.0, 0.0);
+    placeBall(game.world, 9, -0.045, 0.005);
+    placeBall(game.world, 4, -0.05, -0.03);
+    beginRolling(game);
+    simulationStep(game);
+    EXPECT_EQ(game.shot.firstContact, 4);
+    EXPECT_EQ(judgedFirstContact(game.referee, game.shot), 4);
 }
 
 // The same seed and the same shot reach the same bits; the stored figures catch any change in the
@@ -130,16 +148,20 @@ TEST(Simulation, SeededBreakIsBitIdentical)
     BreakResult second = playSeededBreak();
     EXPECT_EQ(first.steps, second.steps);
     EXPECT_EQ(first.hash, second.hash);
+    EXPECT_TRUE(sameGame(first.game, second.game));
+    const Game& game = first.game;
     // Ball 4 drops first, leaving the playing area uncaptured, and gives the breaker the solids;
     // the stripe 11 then drops into pocket 4 and ball 1 into pocket 6, so the stripe is a foul.
     EXPECT_EQ(first.steps, 2463);
-    EXPECT_EQ(pocketedMask, 0x812);
-    EXPECT_EQ(groupBall, 4);
-    EXPECT_EQ(legalPocket, 6);
-    EXPECT_EQ(messageId, MsgWrongBallPocketed);
-    EXPECT_EQ(balls[0].x, -0.67987306876655007);
-    EXPECT_EQ(balls[0].y, 0.2049602556071724);
+    EXPECT_EQ(game.shot.pocketedMask, 0x812);
+    EXPECT_EQ(game.match.groupBall, 4);
+    EXPECT_EQ(game.referee.legalPocket, 6);
+    EXPECT_EQ(game.referee.messageId, MsgWrongBallPocketed);
+    EXPECT_EQ(game.world.balls[0].x, -0.67987306876655007);
+    EXPECT_EQ(game.world.balls[0].y, 0.2049602556071724);
     EXPECT_EQ(first.hash, 0x595e73feb719aef2ull);
+    // Every field of the value, the generator, clock, camera and panels included.
+    EXPECT_EQ(hashGame(first.game), GoldenBreakGameHash) << std::hex << hashGame(first.game);
 }
 
 namespace
@@ -149,55 +171,49 @@ struct ResumedBreak
 {
     int steps;
     uint64_t hash;
-    double clock;
-    double expiry;
+    Game game; // as the break left it
 };
 
-// The seeded break in frames of one headless step each, taken out of the globals after a number of
-// steps, when asked, while another game with other options, keys and views runs in its place.
+// The seeded break in frames of one headless step each, copied after a number of steps, when asked,
+// while another game with other options, keys and views runs in the same value; then the copy is
+// put back and runs on.
 ResumedBreak playBreakInterrupted(int stepsBeforeSwap)
 {
-    resetGame();
-    srand(20260413);
-    newGame();
-    aimAngle += 3.0;
-    shotPower = 7.5;
-    shoot();
+    Game game = startSeededBreak();
     int steps = 0;
     for (; steps < stepsBeforeSwap; steps++)
     {
-        runHeadlessStep(0.004);
+        runHeadlessStep(game, 0.004);
     }
     if (stepsBeforeSwap > 0)
     {
-        CoreState saved = {};
-        saveCore(saved);
-        srand(5);
-        newGame();
-        ruleFlags = RuleFreePlay;
-        heldKeys = HeldLeft | HeldPlus;
-        viewMode = ViewFar;
-        togglePanel(rulesPanel);
-        shotPower = 2.0;
-        shoot();
+        const Game saved = game;
+        game.random = seededRandom(5);
+        startNewGame(game);
+        game.match.ruleFlags = RuleFreePlay;
+        game.keys.heldKeys = HeldLeft | HeldPlus;
+        game.camera.viewMode = ViewFar;
+        togglePanel(game.panels.rulesPanel);
+        game.shot.shotPower = 2.0;
+        startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
         for (int i = 0; i < 300; i++)
         {
-            runHeadlessStep(0.0037);
+            runHeadlessStep(game, 0.0037);
         }
-        restoreCore(saved);
+        game = saved;
     }
-    while (gamePhase == PhaseRolling)
+    while (game.match.gamePhase == PhaseRolling)
     {
-        runHeadlessStep(0.004);
+        runHeadlessStep(game, 0.004);
         steps++;
     }
-    return {steps, hashGameState(), clockNow, messageExpiry};
+    return {steps, hashGameState(game), game};
 }
 
 } // namespace
 
-// A game saved mid-shot and put back after another game has run in the same globals reaches the
-// bits it would have reached untouched: nothing a step reads is missing from the saved value.
+// A game copied mid-shot and put back after another game has run in the same value reaches the
+// bits it would have reached untouched: nothing a step reads is missing from the copy.
 TEST(Simulation, SavedGameResumesBitIdentical)
 {
     ResumedBreak untouched = playBreakInterrupted(0);
@@ -206,11 +222,12 @@ TEST(Simulation, SavedGameResumesBitIdentical)
     EXPECT_EQ(untouched.hash, 0x595e73feb719aef2ull);
     EXPECT_EQ(resumed.steps, untouched.steps);
     EXPECT_EQ(resumed.hash, untouched.hash);
-    EXPECT_EQ(resumed.clock, untouched.clock);
-    EXPECT_EQ(resumed.expiry, untouched.expiry);
-    EXPECT_EQ(heldKeys, 0);
-    EXPECT_EQ(ruleFlags, DefaultRuleFlags);
-    EXPECT_EQ(rulesPanel.open, 0);
+    EXPECT_EQ(resumed.game.clock.clockNow, untouched.game.clock.clockNow);
+    EXPECT_EQ(resumed.game.referee.messageExpiry, untouched.game.referee.messageExpiry);
+    EXPECT_EQ(resumed.game.keys.heldKeys, 0);
+    EXPECT_EQ(resumed.game.match.ruleFlags, DefaultRuleFlags);
+    EXPECT_EQ(resumed.game.panels.rulesPanel.open, 0);
+    EXPECT_TRUE(sameGame(resumed.game, untouched.game));
 }
 
 namespace
@@ -219,23 +236,32 @@ namespace
 constexpr int SoakTables = 250;
 constexpr int SoakShotsPerTable = 6;
 
+// A cleared game whose generator draws on from where the given one stands: one seeded sequence
+// runs through the whole soak, racks and scattered tables alike.
+Game clearedGameDrawingOn(const Random& random)
+{
+    Game game = clearedGame();
+    game.random = random;
+    return game;
+}
+
 // Object balls strewn at random over the rolling area without overlapping, some already pocketed,
 // with a random state of the groups and the turn.
-void scatterTable()
+void scatterTable(Game& game)
 {
-    resetGame();
     for (int i = 0; i < BallCount; i++)
     {
-        Ball& ball = balls[i];
-        ball.onTable = i == 0 || drawRandom() % 5 != 0;
+        Ball& ball = game.world.balls[i];
+        ball.onTable = i == 0 || drawRandom(game.random) % 5 != 0;
         for (int attempt = 0; attempt < 100; attempt++)
         {
-            ball.x = (2.0 * randomUnit() - 1.0) * (TableHalfLength - BallRadius);
-            ball.y = (2.0 * randomUnit() - 1.0) * (TableHalfWidth - BallRadius);
+            ball.x = (2.0 * randomUnit(game.random) - 1.0) * (TableHalfLength - BallRadius);
+            ball.y = (2.0 * randomUnit(game.random) - 1.0) * (TableHalfWidth - BallRadius);
             int free = 1;
             for (int j = 0; j < i; j++)
             {
-                if (balls[j].onTable && square(ball.x - balls[j].x) + square(ball.y - balls[j].y) <= 0.004)
+                if (game.world.balls[j].onTable &&
+                    square(ball.x - game.world.balls[j].x) + square(ball.y - game.world.balls[j].y) <= 0.004)
                 {
                     free = 0;
                 }
@@ -246,22 +272,23 @@ void scatterTable()
             }
         }
     }
-    groupBall = drawRandom() % 3 == 0 ? 0 : 1 + drawRandom() % 15;
-    if (groupBall == 8)
+    game.match.groupBall = drawRandom(game.random) % 3 == 0 ? 0 : 1 + drawRandom(game.random) % 15;
+    if (game.match.groupBall == 8)
     {
-        groupBall = 0;
+        game.match.groupBall = 0;
     }
-    currentPlayer = drawRandom() % 2;
-    startAiming();
+    game.match.currentPlayer = drawRandom(game.random) % 2;
+    startAiming(game.world, game.match, game.shot);
 }
 
 // What must hold whenever a shot has ended, whatever the table and the options.
-void expectRestingInvariants(int offBefore)
+void expectRestingInvariants(const Game& game, int offBefore)
 {
-    ASSERT_TRUE(gamePhase == PhaseGameOver || gamePhase == PhaseAiming || gamePhase == PhasePlacing);
-    ASSERT_EQ(movingMask, 0);
+    ASSERT_TRUE(game.match.gamePhase == PhaseGameOver || game.match.gamePhase == PhaseAiming ||
+                game.match.gamePhase == PhasePlacing);
+    ASSERT_EQ(game.world.movingMask, 0);
     int offAfter = 0;
-    for (const Ball& ball : balls)
+    for (const Ball& ball : game.world.balls)
     {
         SCOPED_TRACE(testing::Message() << ball.number);
         ASSERT_EQ(ball.mask, 1 << ball.number);
@@ -284,20 +311,23 @@ void expectRestingInvariants(int offBefore)
         }
     }
     // Object balls leave the table only by dropping, and never come back.
-    ASSERT_EQ(offAfter & 0xfffe, (offBefore | pocketedMask) & 0xfffe);
+    ASSERT_EQ(offAfter & 0xfffe, (offBefore | game.shot.pocketedMask) & 0xfffe);
     // The cue ball is in hand exactly while it is being placed.
-    if (gamePhase != PhaseGameOver)
+    if (game.match.gamePhase != PhaseGameOver)
     {
-        ASSERT_EQ(balls[0].onTable, gamePhase == PhaseAiming ? 1 : 0);
+        ASSERT_EQ(game.world.balls[0].onTable, game.match.gamePhase == PhaseAiming ? 1 : 0);
     }
-    ASSERT_EQ(std::popcount((unsigned)cueCushionMask), cueCushionCount);
-    ASSERT_EQ(cueCushionMask & ~0x3f, 0);
-    ASSERT_TRUE(firstContact >= 0 && firstContact < BallCount);
-    ASSERT_TRUE(legalPocket >= 0 && legalPocket <= PocketCount);
-    ASSERT_TRUE(groupBall >= 0 && groupBall < BallCount && groupBall != 8);
-    ASSERT_TRUE(currentPlayer == 0 || currentPlayer == 1);
-    ASSERT_TRUE(mustCross == 0 || mustCross == RuleMustCrossHalf);
-    ASSERT_LT(messageId & 0xfff, MessageCount);
+    ASSERT_EQ(std::popcount((unsigned)game.shot.cueCushionMask), game.shot.cueCushionCount);
+    ASSERT_EQ(game.shot.cueCushionMask & ~0x3f, 0);
+    ASSERT_TRUE(game.shot.firstContact >= 0 && game.shot.firstContact < BallCount);
+    ASSERT_TRUE(game.referee.groupDecider >= 0 && game.referee.groupDecider < BallCount);
+    ASSERT_TRUE(game.referee.legalPocket >= 0 && game.referee.legalPocket <= PocketCount);
+    ASSERT_TRUE(game.match.groupBall >= 0 && game.match.groupBall < BallCount && game.match.groupBall != 8);
+    ASSERT_TRUE(game.match.currentPlayer == 0 || game.match.currentPlayer == 1);
+    ASSERT_TRUE(game.match.mustCross == 0 || game.match.mustCross == RuleMustCrossHalf);
+    ASSERT_LT(game.referee.messageId & 0xfff, MessageCount);
+    char reason[ReasonSize];
+    ASSERT_TRUE(validateGame(game, reason, ReasonSize)) << reason;
 }
 
 } // namespace
@@ -307,56 +337,58 @@ void expectRestingInvariants(int offBefore)
 // infinite, and the records agree with the balls.
 TEST(Simulation, SoakKeepsEveryInvariant)
 {
-    srand(7031);
+    Game game = clearedGame();
+    game.random = seededRandom(7031);
     int shots = 0;
     long long totalSteps = 0;
     for (int table = 0; table < SoakTables; table++)
     {
+        game = clearedGameDrawingOn(game.random);
         if (table % 2 == 0)
         {
-            resetGame();
-            newGame();
+            startNewGame(game);
         }
         else
         {
-            scatterTable();
+            scatterTable(game);
         }
-        ruleFlags = (drawRandom() & 0x7f) | (table % 3 == 0 ? 0xff80 : 0);
-        for (int shot = 0; shot < SoakShotsPerTable && gamePhase != PhaseGameOver; shot++)
+        game.match.ruleFlags = (drawRandom(game.random) & 0x7f) | (table % 3 == 0 ? 0xff80 : 0);
+        for (int shot = 0; shot < SoakShotsPerTable && game.match.gamePhase != PhaseGameOver; shot++)
         {
-            for (int attempt = 0; gamePhase == PhasePlacing; attempt++)
+            for (int attempt = 0; game.match.gamePhase == PhasePlacing; attempt++)
             {
                 ASSERT_LT(attempt, 1000);
-                balls[0].x = HeadSpotX + randomUnit() * (HandMaxX - HeadSpotX + 0.1);
-                balls[0].y = (2.0 * randomUnit() - 1.0) * (HandMaxAbsY + 0.1);
-                confinePlacement();
-                if (placementValid)
+                game.world.balls[0].x = HeadSpotX + randomUnit(game.random) * (HandMaxX - HeadSpotX + 0.1);
+                game.world.balls[0].y = (2.0 * randomUnit(game.random) - 1.0) * (HandMaxAbsY + 0.1);
+                confinePlacement(game.world, game.shot);
+                if (game.shot.placementValid)
                 {
-                    startAiming();
+                    startAiming(game.world, game.match, game.shot);
                 }
             }
-            ASSERT_EQ(gamePhase, PhaseAiming);
-            aimAngle += drawRandom() % 4 == 0 ? 0.0 : 360.0 * randomUnit();
-            double u = randomUnit();
-            shotPower = 8.0 * u * u * u * u;
-            stepLength = 0.0025 + 0.0025 * randomUnit();
+            ASSERT_EQ(game.match.gamePhase, PhaseAiming);
+            game.shot.aimAngle += drawRandom(game.random) % 4 == 0 ? 0.0 : 360.0 * randomUnit(game.random);
+            double u = randomUnit(game.random);
+            game.shot.shotPower = 8.0 * u * u * u * u;
+            game.clock.stepLength = 0.0025 + 0.0025 * randomUnit(game.random);
             int offBefore = 0;
-            for (const Ball& ball : balls)
+            for (const Ball& ball : game.world.balls)
             {
                 offBefore |= ball.onTable ? 0 : ball.mask;
             }
-            shoot();
-            const int stepLimit = (int)((MaxShotPower / RollingDeceleration + 0.5) / stepLength) + 2;
+            startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+            const int stepLimit =
+                (int)((MaxShotPower / RollingDeceleration + 0.5) / game.clock.stepLength) + 2;
             // A ball checks the cushion lines before it moves, and a falling ball makes one more
             // move, so while rolling nothing gets further beyond a line than two steps at full speed.
-            const double reach = 2.0 * MaxShotPower * stepLength;
+            const double reach = 2.0 * MaxShotPower * game.clock.stepLength;
             int steps = 0;
-            while (gamePhase == PhaseRolling)
+            while (game.match.gamePhase == PhaseRolling)
             {
                 ASSERT_LT(steps, stepLimit) << "table " << table << " shot " << shot;
-                simulationStep();
+                simulationStep(game);
                 steps++;
-                for (const Ball& ball : balls)
+                for (const Ball& ball : game.world.balls)
                 {
                     ASSERT_TRUE(std::isfinite(ball.x) && std::isfinite(ball.y) && std::isfinite(ball.vx) &&
                                 std::isfinite(ball.vy) && std::isfinite(ball.fallProgress))
@@ -370,7 +402,7 @@ TEST(Simulation, SoakKeepsEveryInvariant)
             }
             totalSteps += steps;
             shots++;
-            expectRestingInvariants(offBefore);
+            expectRestingInvariants(game, offBefore);
             if (HasFatalFailure())
             {
                 ADD_FAILURE() << "table " << table << " shot " << shot;
@@ -403,15 +435,15 @@ TEST(Simulation, DecidedGameTurnsToTheAutomaticView)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetGame();
-        spreadBalls();
-        viewMode = ViewFar;
-        balls[8].onTable = c.eightOnTable;
-        beginRolling();
-        movingMask = 0;
-        simulationStep();
-        EXPECT_EQ(gamePhase, c.expectedPhase);
-        EXPECT_EQ(viewMode, c.expectedView);
+        Game game = clearedGame();
+        spreadBalls(game.world);
+        game.camera.viewMode = ViewFar;
+        game.world.balls[8].onTable = c.eightOnTable;
+        beginRolling(game);
+        game.world.movingMask = 0;
+        simulationStep(game);
+        EXPECT_EQ(game.match.gamePhase, c.expectedPhase);
+        EXPECT_EQ(game.camera.viewMode, c.expectedView);
     }
 }
 
@@ -429,30 +461,30 @@ TEST(Simulation, StepCountCoversTheDeltaInStepsUnderFiveMilliseconds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "delta " << c.delta);
-        resetGame();
-        gamePhase = PhaseGameOver;
-        frameDelta = c.delta;
-        runPhysicsSteps();
-        EXPECT_EQ(stepCount, c.steps);
-        EXPECT_DOUBLE_EQ(stepLength, c.length);
-        EXPECT_LT(stepLength, MaxStepLength);
+        Game game = clearedGame();
+        game.match.gamePhase = PhaseGameOver;
+        game.clock.frameDelta = c.delta;
+        runPhysicsSteps(game);
+        EXPECT_EQ(game.clock.stepCount, c.steps);
+        EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
+        EXPECT_LT(game.clock.stepLength, MaxStepLength);
     }
 }
 
 TEST(Simulation, StepsAddUpToTheFrameDeltas)
 {
-    resetGame();
-    gamePhase = PhaseGameOver;
+    Game game = clearedGame();
+    game.match.gamePhase = PhaseGameOver;
     const double deltas[] = {0.0167, 0.0031, 0.05, 0.0, 0.2, 0.005, 0.0149};
     double frames = 0.0;
     double steps = 0.0;
     for (double delta : deltas)
     {
-        frameDelta = delta;
-        stepCount = 0;
-        runPhysicsSteps();
+        game.clock.frameDelta = delta;
+        game.clock.stepCount = 0;
+        runPhysicsSteps(game);
         frames += delta;
-        steps += stepLength * stepCount;
+        steps += game.clock.stepLength * game.clock.stepCount;
     }
     EXPECT_NEAR(steps, frames, 1e-15);
 }
@@ -476,10 +508,10 @@ TEST(Simulation, WrappedOrStalledClockStaysBounded)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "delta " << c.delta);
-        resetGame();
-        frameDelta = c.delta;
-        runPhysicsSteps();
-        EXPECT_EQ(stepCount, c.steps);
-        EXPECT_DOUBLE_EQ(stepLength, c.length);
+        Game game = clearedGame();
+        game.clock.frameDelta = c.delta;
+        runPhysicsSteps(game);
+        EXPECT_EQ(game.clock.stepCount, c.steps);
+        EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
     }
 }

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
+#include "game/input.h"
 #include "match/shot.h"
 #include "physics/world.h"
 #include "support/game_support.h"
@@ -36,9 +36,10 @@ TEST(MatchState, RackPutsTheEightOnTheFootSpotAndFillsEverySlotOnce)
 {
     for (unsigned seed : {1u, 2u, 77u, 123456u})
     {
-        resetGame();
-        srand(seed);
-        newGame();
+        Game game = clearedGame();
+        game.random = seededRandom(seed);
+        startNewGame(game);
+        const Ball* balls = game.world.balls;
         int used = 0;
         for (int i = 1; i < BallCount; i++)
         {
@@ -62,8 +63,8 @@ TEST(MatchState, RackPutsTheEightOnTheFootSpotAndFillsEverySlotOnce)
             }
         }
         // The apex ball is the nearest legal one, straight down the table.
-        EXPECT_EQ(aimAngle, 0.0);
-        EXPECT_EQ(gamePhase, PhaseAiming);
+        EXPECT_EQ(game.shot.aimAngle, 0.0);
+        EXPECT_EQ(game.match.gamePhase, PhaseAiming);
     }
 }
 
@@ -71,13 +72,13 @@ TEST(MatchState, RackPutsTheEightOnTheFootSpotAndFillsEverySlotOnce)
 // identity's last row and column, different from ball to ball, and the same for the same seed.
 TEST(MatchState, RackOrientationsAreReproducibleRotations)
 {
-    resetGame();
-    srand(99);
-    newGame();
-    double first[BallCount][16];
+    Game game = clearedGame();
+    game.random = seededRandom(99);
+    startNewGame(game);
+    const Game first = game;
     for (int i = 0; i < BallCount; i++)
     {
-        const double* m = balls[i].orientation;
+        const double* m = game.world.balls[i].orientation;
         for (int c = 0; c < 3; c++)
         {
             for (int d = 0; d < 3; d++)
@@ -95,19 +96,15 @@ TEST(MatchState, RackOrientationsAreReproducibleRotations)
             EXPECT_EQ(std::bit_cast<uint64_t>(m[k]), 0u) << i << " " << k;
         }
         EXPECT_EQ(m[15], 1.0);
-        for (int k = 0; k < 16; k++)
-        {
-            first[i][k] = m[k];
-        }
     }
-    EXPECT_NE(balls[1].orientation[0], balls[2].orientation[0]);
-    srand(99);
-    newGame();
+    EXPECT_NE(game.world.balls[1].orientation[0], game.world.balls[2].orientation[0]);
+    game.random = seededRandom(99);
+    startNewGame(game);
     for (int i = 0; i < BallCount; i++)
     {
         for (int k = 0; k < 16; k++)
         {
-            EXPECT_EQ(balls[i].orientation[k], first[i][k]);
+            EXPECT_EQ(game.world.balls[i].orientation[k], first.world.balls[i].orientation[k]);
         }
     }
 }
@@ -116,23 +113,25 @@ TEST(MatchState, RackOrientationsAreReproducibleRotations)
 // state is cleared, and only the rule options survive.
 TEST(MatchState, NewGameDuringAShotStartsAfresh)
 {
-    resetGame();
-    srand(5);
-    newGame();
-    ruleFlags = RuleFreePlay | RuleThreeFouls;
+    Game game = clearedGame();
+    game.random = seededRandom(5);
+    startNewGame(game);
+    Ball* balls = game.world.balls;
+    Match& match = game.match;
+    match.ruleFlags = RuleFreePlay | RuleThreeFouls;
     balls[0].vx = 3.0;
     balls[0].onTable = 0;
     balls[6].falling = 1;
     balls[6].fallProgress = 0.5;
     balls[6].pocket = 3;
-    movingMask = 0x41;
-    gamePhase = PhaseRolling;
-    currentPlayer = 1;
-    groupBall = 9;
-    mustCross = 4;
-    foulCount[1] = 2;
-    targetPocket[0] = 5;
-    newGame();
+    game.world.movingMask = 0x41;
+    match.gamePhase = PhaseRolling;
+    match.currentPlayer = 1;
+    match.groupBall = 9;
+    match.mustCross = 4;
+    match.foulCount[1] = 2;
+    match.targetPocket[0] = 5;
+    startNewGame(game);
     for (int i = 0; i < BallCount; i++)
     {
         const Ball& ball = balls[i];
@@ -141,10 +140,12 @@ TEST(MatchState, NewGameDuringAShotStartsAfresh)
         EXPECT_EQ(ball.pocket, 0);
         EXPECT_EQ(ball.vx + ball.vy + ball.fallProgress + ball.fallSpeed, 0.0);
     }
-    EXPECT_EQ(movingMask, 0);
-    EXPECT_EQ(gamePhase, PhaseAiming);
-    EXPECT_EQ(currentPlayer + groupBall + mustCross + foulCount[1] + targetPocket[0], 0);
-    EXPECT_EQ(ruleFlags, RuleFreePlay | RuleThreeFouls);
+    EXPECT_EQ(game.world.movingMask, 0);
+    EXPECT_EQ(match.gamePhase, PhaseAiming);
+    EXPECT_EQ(match.currentPlayer + match.groupBall + match.mustCross + match.foulCount[1] +
+                  match.targetPocket[0],
+              0);
+    EXPECT_EQ(match.ruleFlags, RuleFreePlay | RuleThreeFouls);
 }
 
 TEST(MatchState, LegalBallsFollowTheGroupsAndOptions)
@@ -177,11 +178,11 @@ TEST(MatchState, LegalBallsFollowTheGroupsAndOptions)
     };
     for (const Case& c : cases)
     {
-        resetGame();
-        ruleFlags = c.rules;
-        groupBall = c.groupBall;
-        currentPlayer = c.player;
-        EXPECT_EQ(isLegalBall(c.number, c.eightAllowed), c.expected)
+        Match match;
+        match.ruleFlags = c.rules;
+        match.groupBall = c.groupBall;
+        match.currentPlayer = c.player;
+        EXPECT_EQ(isLegalBall(match, c.number, c.eightAllowed), c.expected)
             << "rules " << c.rules << " group " << c.groupBall << " player " << c.player << " ball "
             << c.number;
     }
@@ -209,14 +210,15 @@ TEST(MatchState, MayPlayTheEightOnceTheOwnGroupIsCleared)
     };
     for (const Case& c : cases)
     {
-        resetGame();
-        ruleFlags = c.rules;
-        groupBall = c.groupBall;
-        currentPlayer = c.player;
+        World world = clearedGame().world;
+        Match match;
+        match.ruleFlags = c.rules;
+        match.groupBall = c.groupBall;
+        match.currentPlayer = c.player;
         for (int i = 1; i < BallCount; i++)
         {
-            balls[i].onTable = (c.onTable >> i) & 1;
+            world.balls[i].onTable = (c.onTable >> i) & 1;
         }
-        EXPECT_EQ(mayPlayEight(), c.expected) << std::hex << c.onTable << " player " << c.player;
+        EXPECT_EQ(mayPlayEight(match, world), c.expected) << std::hex << c.onTable << " player " << c.player;
     }
 }

@@ -42,29 +42,30 @@ struct RefereeCase
     int expectedTarget = 0;
 };
 
-void setUpShot(const RefereeCase& c)
+Game setUpShot(const RefereeCase& c)
 {
-    resetGame();
-    spreadBalls();
-    ruleFlags = c.rules;
-    groupBall = c.groupBall;
+    Game game = clearedGame();
+    spreadBalls(game.world);
+    game.match.ruleFlags = c.rules;
+    game.match.groupBall = c.groupBall;
     for (int i = 0; i < BallCount; i++)
     {
         if (c.offTable & (1 << i))
         {
-            balls[i].onTable = 0;
+            game.world.balls[i].onTable = 0;
         }
     }
-    balls[8].pocket = c.eightPocket;
-    pocketedMask = c.pocketed;
-    firstContact = c.firstContact;
-    legalPocket = c.legalPocket;
-    cueCushionCount = c.cushions;
-    mustCross = c.mustCross;
-    targetPocket[0] = c.targetPocket;
-    messageId = NoMessage;
-    clockNow = 30.0;
-    gamePhase = PhaseRolling;
+    game.world.balls[8].pocket = c.eightPocket;
+    game.shot.pocketedMask = c.pocketed;
+    game.shot.firstContact = c.firstContact;
+    game.referee.legalPocket = c.legalPocket;
+    game.shot.cueCushionCount = c.cushions;
+    game.match.mustCross = c.mustCross;
+    game.match.targetPocket[0] = c.targetPocket;
+    game.referee.messageId = NoMessage;
+    game.clock.clockNow = 30.0;
+    game.match.gamePhase = PhaseRolling;
+    return game;
 }
 
 } // namespace
@@ -272,41 +273,40 @@ TEST(Referee, JudgesEachShotByTheFirstRowThatApplies)
     for (const RefereeCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        setUpShot(c);
-        evaluateShot();
-        EXPECT_EQ(messageId, c.expectedMessage);
-        EXPECT_EQ(currentPlayer, c.expectedPlayer);
-        EXPECT_EQ(gamePhase, c.expectedPhase);
-        EXPECT_EQ(targetPocket[0], c.expectedTarget);
-        EXPECT_EQ(messageExpiry, c.expectedMessage == NoMessage ? 0.0 : 35.0);
+        Game game = setUpShot(c);
+        evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        EXPECT_EQ(game.referee.messageId, c.expectedMessage);
+        EXPECT_EQ(game.match.currentPlayer, c.expectedPlayer);
+        EXPECT_EQ(game.match.gamePhase, c.expectedPhase);
+        EXPECT_EQ(game.match.targetPocket[0], c.expectedTarget);
+        EXPECT_EQ(game.referee.messageExpiry, c.expectedMessage == NoMessage ? 0.0 : 35.0);
         if (c.expectedPhase != PhaseGameOver)
         {
-            EXPECT_EQ(mustCross, c.expectedPhase == PhasePlacing ? RuleMustCrossHalf : 0);
-            EXPECT_EQ(foulCount[0], c.expectedMessage == NoMessage ? 0 : 1);
+            EXPECT_EQ(game.match.mustCross, c.expectedPhase == PhasePlacing ? RuleMustCrossHalf : 0);
+            EXPECT_EQ(game.match.foulCount[0], c.expectedMessage == NoMessage ? 0 : 1);
         }
     }
 }
 
-// With rule 7 on, a player's third foul in a row loses; a clean shot clears only the shooter's count.
 // An eight that slips along the cushion into the mouth of its target pocket crosses the cushion
 // line before the capture circle and drops with no pocket recorded; it still went into that pocket.
 TEST(Referee, EightDroppingThroughTheTargetMouthWins)
 {
-    resetGame();
-    stepLength = 0.001;
-    placeBall(0, 0.5, -0.2);
-    placeBall(8, -1.0, -0.5);
-    placeBall(12, 0.3, 0.5);
-    groupBall = 1;
-    targetPocket[0] = 6;
-    startAiming();
-    aimAngle = 10.6332;
-    shotPower = 2.5;
-    shoot();
-    ASSERT_GT(runShot(1000000), 0);
-    EXPECT_EQ(balls[8].onTable, 0);
-    EXPECT_EQ(balls[8].pocket, 0) << "the drop is still no capture";
-    EXPECT_EQ(messageId, MsgWon);
+    Game game = clearedGame();
+    game.clock.stepLength = 0.001;
+    placeBall(game.world, 0, 0.5, -0.2);
+    placeBall(game.world, 8, -1.0, -0.5);
+    placeBall(game.world, 12, 0.3, 0.5);
+    game.match.groupBall = 1;
+    game.match.targetPocket[0] = 6;
+    startAiming(game.world, game.match, game.shot);
+    game.shot.aimAngle = 10.6332;
+    game.shot.shotPower = 2.5;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    ASSERT_GT(runShot(game, 1000000), 0);
+    EXPECT_EQ(game.world.balls[8].onTable, 0);
+    EXPECT_EQ(game.world.balls[8].pocket, 0) << "the drop is still no capture";
+    EXPECT_EQ(game.referee.messageId, MsgWon);
 
     // The same eight, its last spot in another pocket's mouth or nowhere near one, loses.
     struct Spot
@@ -322,14 +322,15 @@ TEST(Referee, EightDroppingThroughTheTargetMouthWins)
                       .pocketed = Eight,
                       .firstContact = 8,
                       .targetPocket = 6};
-        setUpShot(c);
-        balls[8].x = spot.x;
-        balls[8].y = spot.y;
-        evaluateShot();
-        EXPECT_EQ(messageId, MsgEightWrongPocket) << spot.x << ", " << spot.y;
+        Game judged = setUpShot(c);
+        judged.world.balls[8].x = spot.x;
+        judged.world.balls[8].y = spot.y;
+        evaluateShot(judged.referee, judged.world, judged.match, judged.shot, judged.clock.clockNow);
+        EXPECT_EQ(judged.referee.messageId, MsgEightWrongPocket) << spot.x << ", " << spot.y;
     }
 }
 
+// With rule 7 on, a player's third foul in a row loses; a clean shot clears only the shooter's count.
 TEST(Referee, ThirdFoulInARowLoses)
 {
     struct Turn
@@ -343,52 +344,53 @@ TEST(Referee, ThirdFoulInARowLoses)
         {0, 1, MsgNoBallTouched, 1, 0}, {1, 1, MsgNoBallTouched, 1, 1}, {0, 1, MsgNoBallTouched, 2, 1},
         {1, 0, NoMessage, 2, 0},        {0, 1, MsgThreeFouls, 3, 0},
     };
-    resetGame();
-    spreadBalls();
+    Game game = clearedGame();
+    spreadBalls(game.world);
     for (const Turn& turn : turns)
     {
-        ASSERT_EQ(currentPlayer, turn.shooter);
-        messageId = NoMessage;
-        pocketedMask = legalPocket = cueCushionCount = 0;
-        firstContact = turn.foul ? 0 : 2;
-        gamePhase = PhaseRolling;
-        evaluateShot();
-        EXPECT_EQ(messageId, turn.expectedMessage);
-        EXPECT_EQ(foulCount[0], turn.expectedFouls0);
-        EXPECT_EQ(foulCount[1], turn.expectedFouls1);
+        ASSERT_EQ(game.match.currentPlayer, turn.shooter);
+        game.referee.messageId = NoMessage;
+        game.shot.pocketedMask = game.referee.legalPocket = game.shot.cueCushionCount = 0;
+        game.shot.firstContact = turn.foul ? 0 : 2;
+        game.match.gamePhase = PhaseRolling;
+        evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        EXPECT_EQ(game.referee.messageId, turn.expectedMessage);
+        EXPECT_EQ(game.match.foulCount[0], turn.expectedFouls0);
+        EXPECT_EQ(game.match.foulCount[1], turn.expectedFouls1);
     }
-    EXPECT_EQ(gamePhase, PhaseGameOver);
-    EXPECT_EQ(currentPlayer, 0);
+    EXPECT_EQ(game.match.gamePhase, PhaseGameOver);
+    EXPECT_EQ(game.match.currentPlayer, 0);
 }
 
 // A foul that leaves the cue ball in play hands it to the opponent where it lies, aimed at the
 // opponent's nearest legal ball, with the must-cross flag cleared.
 TEST(Referee, FoulLeavesTheCueBallWhereItLies)
 {
-    resetGame();
-    spreadBalls();
-    placeBall(0, 0.3, -0.2);
-    groupBall = 1;
-    firstContact = 9;
-    mustCross = 4;
-    gamePhase = PhaseRolling;
-    evaluateShot();
-    EXPECT_EQ(messageId, MsgWrongBallTouched);
-    EXPECT_EQ(balls[0].x, 0.3);
-    EXPECT_EQ(balls[0].y, -0.2);
-    EXPECT_EQ(mustCross, 0);
-    EXPECT_EQ(currentPlayer, 1);
-    double expected = std::atan2(-0.2 - balls[15].y, 0.3 - balls[15].x) * 180.0 / std::numbers::pi;
-    EXPECT_NEAR(aimAngle, expected, 1e-12);
+    Game game = clearedGame();
+    spreadBalls(game.world);
+    placeBall(game.world, 0, 0.3, -0.2);
+    game.match.groupBall = 1;
+    game.shot.firstContact = 9;
+    game.match.mustCross = 4;
+    game.match.gamePhase = PhaseRolling;
+    evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    EXPECT_EQ(game.referee.messageId, MsgWrongBallTouched);
+    EXPECT_EQ(game.world.balls[0].x, 0.3);
+    EXPECT_EQ(game.world.balls[0].y, -0.2);
+    EXPECT_EQ(game.match.mustCross, 0);
+    EXPECT_EQ(game.match.currentPlayer, 1);
+    double expected =
+        std::atan2(-0.2 - game.world.balls[15].y, 0.3 - game.world.balls[15].x) * 180.0 / std::numbers::pi;
+    EXPECT_NEAR(game.shot.aimAngle, expected, 1e-12);
 }
 
 TEST(Referee, MessagesShowForFiveSeconds)
 {
-    resetGame();
-    clockNow = 3.25;
-    setMessage(MsgWelcome);
-    EXPECT_EQ(messageId, MsgWelcome);
-    EXPECT_EQ(messageExpiry, 8.25);
+    Game game = clearedGame();
+    game.clock.clockNow = 3.25;
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
+    EXPECT_EQ(game.referee.messageId, MsgWelcome);
+    EXPECT_EQ(game.referee.messageExpiry, 8.25);
     EXPECT_STREQ(messageTable[MsgEightWrongPocket & 0xfff],
                  " hat verloren: Kugel 8 in falsches Loch versenkt!");
     EXPECT_STREQ(playerNames[1], "Spieler 2");
@@ -416,20 +418,21 @@ TEST(Referee, MessageTextNamesTheShooterOfADecidedGame)
     };
     for (const Case& c : cases)
     {
-        resetGame();
-        messageId = c.code;
-        currentPlayer = c.player;
+        Game game = clearedGame();
+        game.referee.messageId = c.code;
+        game.match.currentPlayer = c.player;
         char text[128] = "untouched";
-        int written = formatMessage(text, sizeof text);
+        int written = formatMessage(game.referee, game.match.currentPlayer, text, sizeof text);
         EXPECT_EQ(written, c.text != nullptr) << c.code;
         EXPECT_STREQ(text, c.text != nullptr ? c.text : "untouched") << c.code;
     }
 }
 
-// The records of one step weighed in ball order: the first object ball other than the eight to
+// The events of one step weighed in ball order: the first object ball other than the eight to
 // finish dropping gives its group to the shooter (whatever the rule options) and stands in as the
-// first ball touched; a capture counts as legal for a ball the shooter may play, the eight never;
-// a cue ball across the centre line clears the must-cross rule. Every record is then cleared.
+// first ball touched, while the shot keeps the ball really touched first; a capture counts as legal
+// for a ball the shooter may play, the eight never; a cue ball that reached the centre line before
+// touching any ball clears the must-cross rule.
 TEST(Referee, WeighsTheRecordsOfAStepInBallOrder)
 {
     struct Case
@@ -440,7 +443,8 @@ TEST(Referee, WeighsTheRecordsOfAStepInBallOrder)
         int groupBall = 0;
         int dropped = 0;
         int captured = 0;
-        int crossed = 0;
+        int firstContact = 5; // the shot's first contact before the step
+        int reached = 0;      // the cue ball reached x <= 0 in the step
         int expectedGroupBall = 0;
         int expectedFirstContact = 5;
         int expectedLegalPocket = 0;
@@ -492,30 +496,36 @@ TEST(Referee, WeighsTheRecordsOfAStepInBallOrder)
          .expectedGroupBall = 12,
          .expectedFirstContact = 12,
          .expectedLegalPocket = 1},
-        {.name = "cue ball crossed", .crossed = 1, .expectedMustCross = 0},
+        {.name = "cue ball crossed",
+         .firstContact = 0,
+         .reached = 1,
+         .expectedFirstContact = 0,
+         .expectedMustCross = 0},
+        {.name = "cue ball reached the half after a contact", .reached = 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetGame();
-        spreadBalls();
-        ruleFlags = c.rules;
-        currentPlayer = c.player;
-        groupBall = c.groupBall;
-        firstContact = 5;
-        mustCross = RuleMustCrossHalf;
+        Game game = clearedGame();
+        spreadBalls(game.world);
+        game.match.ruleFlags = c.rules;
+        game.match.currentPlayer = c.player;
+        game.match.groupBall = c.groupBall;
+        game.shot.firstContact = c.firstContact;
+        game.match.mustCross = RuleMustCrossHalf;
         for (int i = 0; i < BallCount; i++)
         {
-            balls[i].pocket = (c.captured & (1 << i)) ? 1 : 0;
+            game.world.balls[i].pocket = (c.captured & (1 << i)) ? 1 : 0;
         }
-        droppedMask = c.dropped;
-        capturedMask = c.captured;
-        cueCrossedHalf = c.crossed;
-        applyStepEvents();
-        EXPECT_EQ(groupBall, c.expectedGroupBall);
-        EXPECT_EQ(firstContact, c.expectedFirstContact);
-        EXPECT_EQ(legalPocket, c.expectedLegalPocket);
-        EXPECT_EQ(mustCross, c.expectedMustCross);
-        EXPECT_EQ(droppedMask | capturedMask | cueCrossedHalf, 0);
+        StepEvents events;
+        events.droppedMask = c.dropped;
+        events.capturedMask = c.captured;
+        events.cueReachedHalf = c.reached;
+        applyStepEvents(game.referee, game.match, game.shot, game.world, events);
+        EXPECT_EQ(game.match.groupBall, c.expectedGroupBall);
+        EXPECT_EQ(judgedFirstContact(game.referee, game.shot), c.expectedFirstContact);
+        EXPECT_EQ(game.shot.firstContact, c.firstContact);
+        EXPECT_EQ(game.referee.legalPocket, c.expectedLegalPocket);
+        EXPECT_EQ(game.match.mustCross, c.expectedMustCross);
     }
 }

@@ -27,12 +27,12 @@ TEST(Shot, ConfinesTheCueBallToTheHeadArea)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        resetGame();
-        balls[0].x = c.x;
-        balls[0].y = c.y;
-        confinePlacement();
-        EXPECT_EQ(balls[0].x, c.expectedX);
-        EXPECT_EQ(balls[0].y, c.expectedY);
+        Game game = clearedGame();
+        game.world.balls[0].x = c.x;
+        game.world.balls[0].y = c.y;
+        confinePlacement(game.world, game.shot);
+        EXPECT_EQ(game.world.balls[0].x, c.expectedX);
+        EXPECT_EQ(game.world.balls[0].y, c.expectedY);
     }
 }
 
@@ -49,12 +49,12 @@ TEST(Shot, PlacementMayTouchButNotOverlapABall)
     const Case cases[] = {{d, 1, 1}, {std::nextafter(d, 0.0), 1, 0}, {0.0, 1, 0}, {0.0, 0, 1}};
     for (const Case& c : cases)
     {
-        resetGame();
-        placeBall(0, 1.0, 0.0);
-        placeBall(13, 1.0, c.gap);
-        balls[13].onTable = c.onTable;
-        checkPlacement();
-        EXPECT_EQ(placementValid, c.expected) << c.gap;
+        Game game = clearedGame();
+        placeBall(game.world, 0, 1.0, 0.0);
+        placeBall(game.world, 13, 1.0, c.gap);
+        game.world.balls[13].onTable = c.onTable;
+        checkPlacement(game.world, game.shot);
+        EXPECT_EQ(game.shot.placementValid, c.expected) << c.gap;
     }
 }
 
@@ -77,33 +77,37 @@ TEST(Shot, PlacementKeepsOutOfTheHeadCornerPockets)
     };
     for (const Case& c : cases)
     {
-        resetGame();
+        Game game = clearedGame();
         double px = TableHalfLength + PocketOffset;
         double py = c.side * (TableHalfWidth + PocketOffset);
-        placeBall(0, px - 0.6 * c.distance, py - c.side * 0.8 * c.distance);
-        checkPlacement();
-        EXPECT_EQ(placementValid, c.expected) << c.distance << " side " << c.side;
+        placeBall(game.world, 0, px - 0.6 * c.distance, py - c.side * 0.8 * c.distance);
+        checkPlacement(game.world, game.shot);
+        EXPECT_EQ(game.shot.placementValid, c.expected) << c.distance << " side " << c.side;
     }
 }
 
+// The shot also clears the referee's weighing of the previous shot.
 TEST(Shot, ShotCutsThePowerAndStartsTheRecords)
 {
-    resetGame();
-    placeBall(0, HeadSpotX, HeadSpotY);
-    clockNow = 12.5;
-    gamePhase = PhaseAiming;
-    aimAngle = 180.0;
-    shotPower = 20.0;
-    movingMask = 0x10;
-    pocketedMask = firstContact = legalPocket = cueCushionMask = cueCushionCount = 3;
-    shoot();
-    EXPECT_NEAR(balls[0].vx, MaxShotPower, 1e-15);
-    EXPECT_NEAR(balls[0].vy, 0.0, 1e-14);
-    EXPECT_EQ(shotPower, 0.0);
-    EXPECT_EQ(shotTime, 12.5);
-    EXPECT_EQ(gamePhase, PhaseRolling);
-    EXPECT_EQ(movingMask, 1);
-    EXPECT_EQ(pocketedMask + firstContact + legalPocket + cueCushionMask + cueCushionCount, 0);
+    Game game = clearedGame();
+    placeBall(game.world, 0, HeadSpotX, HeadSpotY);
+    game.clock.clockNow = 12.5;
+    game.match.gamePhase = PhaseAiming;
+    game.shot.aimAngle = 180.0;
+    game.shot.shotPower = 20.0;
+    game.world.movingMask = 0x10;
+    Shot& shot = game.shot;
+    shot.pocketedMask = shot.firstContact = shot.cueCushionMask = shot.cueCushionCount = 3;
+    game.referee.legalPocket = game.referee.groupDecider = 3;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    EXPECT_NEAR(game.world.balls[0].vx, MaxShotPower, 1e-15);
+    EXPECT_NEAR(game.world.balls[0].vy, 0.0, 1e-14);
+    EXPECT_EQ(game.shot.shotPower, 0.0);
+    EXPECT_EQ(game.shot.shotTime, 12.5);
+    EXPECT_EQ(game.match.gamePhase, PhaseRolling);
+    EXPECT_EQ(game.world.movingMask, 1);
+    EXPECT_EQ(shot.pocketedMask + shot.firstContact + shot.cueCushionMask + shot.cueCushionCount, 0);
+    EXPECT_EQ(game.referee.legalPocket + game.referee.groupDecider, 0);
 }
 
 // The aim points from the cue ball to the stick, so the ball runs the other way; angles a whole turn
@@ -125,15 +129,15 @@ TEST(Shot, ShootsOppositeTheAimOnlyWhileAiming)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.angle);
-        resetGame();
-        placeBall(0, HeadSpotX, HeadSpotY);
-        gamePhase = c.phase;
-        aimAngle = c.angle;
-        shotPower = 2.0;
-        shoot();
-        EXPECT_NEAR(balls[0].vx, c.expectedVx, 1e-12);
-        EXPECT_NEAR(balls[0].vy, c.expectedVy, 1e-12);
-        EXPECT_EQ(gamePhase, c.phase == PhaseAiming ? PhaseRolling : c.phase);
+        Game game = clearedGame();
+        placeBall(game.world, 0, HeadSpotX, HeadSpotY);
+        game.match.gamePhase = c.phase;
+        game.shot.aimAngle = c.angle;
+        game.shot.shotPower = 2.0;
+        startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        EXPECT_NEAR(game.world.balls[0].vx, c.expectedVx, 1e-12);
+        EXPECT_NEAR(game.world.balls[0].vy, c.expectedVy, 1e-12);
+        EXPECT_EQ(game.match.gamePhase, c.phase == PhaseAiming ? PhaseRolling : c.phase);
     }
 }
 
@@ -143,17 +147,17 @@ TEST(Shot, ZeroPowerShotEndsInTheNextStep)
 {
     for (int rules : {DefaultRuleFlags, DefaultRuleFlags & ~RuleMustHitBall})
     {
-        resetGame();
-        ruleFlags = rules;
-        spreadBalls();
-        gamePhase = PhaseAiming;
-        shoot();
-        EXPECT_EQ(runShot(10), 1);
-        EXPECT_EQ(balls[0].x, HeadSpotX);
-        EXPECT_EQ(currentPlayer, 1);
-        EXPECT_EQ(gamePhase, PhaseAiming);
-        EXPECT_EQ(messageId, rules & RuleMustHitBall ? MsgNoBallTouched : 0);
-        EXPECT_EQ(messageExpiry, rules & RuleMustHitBall ? MessageDuration : 0.0);
+        Game game = clearedGame();
+        game.match.ruleFlags = rules;
+        spreadBalls(game.world);
+        game.match.gamePhase = PhaseAiming;
+        startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        EXPECT_EQ(runShot(game, 10), 1);
+        EXPECT_EQ(game.world.balls[0].x, HeadSpotX);
+        EXPECT_EQ(game.match.currentPlayer, 1);
+        EXPECT_EQ(game.match.gamePhase, PhaseAiming);
+        EXPECT_EQ(game.referee.messageId, rules & RuleMustHitBall ? MsgNoBallTouched : 0);
+        EXPECT_EQ(game.referee.messageExpiry, rules & RuleMustHitBall ? MessageDuration : 0.0);
     }
 }
 
@@ -178,38 +182,38 @@ TEST(Shot, AimStartsAtTheNearestLegalBall)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetGame();
-        groupBall = c.groupBall;
-        placeBall(0, HeadSpotX, HeadSpotY);
-        placeBall(5, c.x5, c.y5);
-        placeBall(12, c.x12, c.y12);
-        placeBall(8, c.x8, c.y8);
+        Game game = clearedGame();
+        game.match.groupBall = c.groupBall;
+        placeBall(game.world, 0, HeadSpotX, HeadSpotY);
+        placeBall(game.world, 5, c.x5, c.y5);
+        placeBall(game.world, 12, c.x12, c.y12);
+        placeBall(game.world, 8, c.x8, c.y8);
         for (int i = 1; i < BallCount; i++)
         {
             if (c.offTable & (1 << i))
             {
-                balls[i].onTable = 0;
+                game.world.balls[i].onTable = 0;
             }
         }
-        balls[0].onTable = 0;
-        aimAngle = 45.0;
-        shotPower = 1.0;
-        startAiming();
-        EXPECT_NEAR(aimAngle, c.expectedAngle, 1e-12);
-        EXPECT_EQ(shotPower, 0.0);
-        EXPECT_EQ(balls[0].onTable, 1);
-        EXPECT_EQ(aimOriginX, HeadSpotX);
-        EXPECT_EQ(gamePhase, PhaseAiming);
+        game.world.balls[0].onTable = 0;
+        game.shot.aimAngle = 45.0;
+        game.shot.shotPower = 1.0;
+        startAiming(game.world, game.match, game.shot);
+        EXPECT_NEAR(game.shot.aimAngle, c.expectedAngle, 1e-12);
+        EXPECT_EQ(game.shot.shotPower, 0.0);
+        EXPECT_EQ(game.world.balls[0].onTable, 1);
+        EXPECT_EQ(game.shot.aimOriginX, HeadSpotX);
+        EXPECT_EQ(game.match.gamePhase, PhaseAiming);
     }
 }
 
 TEST(Shot, AimKeepsItsAngleWhenNoLegalBallIsLeft)
 {
-    resetGame();
-    placeBall(0, HeadSpotX, HeadSpotY);
-    aimAngle = 400.0;
-    startAiming();
-    EXPECT_EQ(aimAngle, 400.0);
+    Game game = clearedGame();
+    placeBall(game.world, 0, HeadSpotX, HeadSpotY);
+    game.shot.aimAngle = 400.0;
+    startAiming(game.world, game.match, game.shot);
+    EXPECT_EQ(game.shot.aimAngle, 400.0);
 }
 
 // Re-spotting with ball in hand arms the must-cross rule exactly when its option is on; without ball
@@ -230,29 +234,29 @@ TEST(Shot, RespotGivesBallInHandOrAimsAtOnce)
     };
     for (const Case& c : cases)
     {
-        resetGame();
-        ruleFlags = c.rules;
-        spreadBalls();
-        placeBall(0, 1.0, 0.3, 0.2, 0.1);
-        balls[0].falling = 1;
-        balls[0].pocket = 4;
-        balls[0].fallProgress = 0.4;
-        mustCross = 9;
-        aimAngle = 45.0;
-        respotCueBall();
-        const Ball& cue = balls[0];
+        Game game = clearedGame();
+        game.match.ruleFlags = c.rules;
+        spreadBalls(game.world);
+        placeBall(game.world, 0, 1.0, 0.3, 0.2, 0.1);
+        game.world.balls[0].falling = 1;
+        game.world.balls[0].pocket = 4;
+        game.world.balls[0].fallProgress = 0.4;
+        game.match.mustCross = 9;
+        game.shot.aimAngle = 45.0;
+        respotCueBall(game.world, game.match, game.shot);
+        const Ball& cue = game.world.balls[0];
         EXPECT_EQ(cue.x, HeadSpotX);
         EXPECT_EQ(cue.y, HeadSpotY);
         EXPECT_EQ(cue.vx + cue.vy + cue.fallProgress + cue.fallSpeed, 0.0);
         EXPECT_EQ(cue.falling, 0);
         EXPECT_EQ(cue.pocket, 4);
         EXPECT_EQ(cue.onTable, c.expectedOnTable);
-        EXPECT_EQ(gamePhase, c.expectedPhase);
-        EXPECT_EQ(mustCross, c.expectedMustCross);
+        EXPECT_EQ(game.match.gamePhase, c.expectedPhase);
+        EXPECT_EQ(game.match.mustCross, c.expectedMustCross);
         if (c.expectedPhase == PhasePlacing)
         {
-            EXPECT_EQ(aimAngle, 0.0);
-            EXPECT_EQ(placementValid, 1);
+            EXPECT_EQ(game.shot.aimAngle, 0.0);
+            EXPECT_EQ(game.shot.placementValid, 1);
         }
     }
 }

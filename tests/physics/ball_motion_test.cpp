@@ -307,7 +307,8 @@ bool sameRecords(const Records& a, const Records& b)
 {
     return a.movingMask == b.movingMask && a.events.capturedMask == b.events.capturedMask &&
            a.events.droppedMask == b.events.droppedMask && a.events.firstContact == b.events.firstContact &&
-           a.events.cueCushionMask == b.events.cueCushionMask && a.events.cueReachedHalf == b.events.cueReachedHalf;
+           a.events.cueCushionMask == b.events.cueCushionMask &&
+           a.events.cueReachedHalf == b.events.cueReachedHalf;
 }
 
 } // namespace
@@ -386,7 +387,8 @@ TEST(BallMotion, MovingAllBallsEqualsMovingEachInOrder)
         World all = start;
         StepEvents allEvents = startEvents;
         moveBalls(all, stepLength, allEvents);
-        ASSERT_TRUE(sameRecords({all.movingMask, allEvents}, {each.movingMask, eachEvents})) << "table " << table;
+        ASSERT_TRUE(sameRecords({all.movingMask, allEvents}, {each.movingMask, eachEvents}))
+            << "table " << table;
         for (int i = 0; i < BallCount; i++)
         {
             ASSERT_TRUE(sameBits(all.balls[i], each.balls[i])) << "table " << table << " ball " << i;

@@ -335,8 +335,9 @@ TEST(Collisions, PairPassAgreesWithEveryPairInOrder)
         double spread = table % 3 == 0 ? 1.0 : 0.15;
         for (int i = 0; i < BallCount; i++)
         {
-            placeBall(start, i, centreX + spread * (randomUnit(random) - 0.5), centreY + spread * (randomUnit(random) - 0.5),
-                      4.0 * randomUnit(random) - 2.0, 4.0 * randomUnit(random) - 2.0);
+            placeBall(start, i, centreX + spread * (randomUnit(random) - 0.5),
+                      centreY + spread * (randomUnit(random) - 0.5), 4.0 * randomUnit(random) - 2.0,
+                      4.0 * randomUnit(random) - 2.0);
             balls[i].onTable = drawRandom(random) % 10 != 0;
             balls[i].falling = drawRandom(random) % 10 == 0;
         }

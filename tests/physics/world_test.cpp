@@ -98,13 +98,16 @@ TEST(World, LiteralSegmentsEqualTheFormedOnesBitForBit)
         const CushionSegment& literal = CushionSegments[i];
         const CushionSegment formed = formCushionSegment(i);
         EXPECT_EQ(literal.cushionBit, formed.cushionBit) << "segment " << i;
-        const double literalNumbers[] = {literal.x0, literal.y0, literal.nx, literal.ny,
+        const double literalNumbers[] = {literal.x0, literal.y0, literal.nx,    literal.ny,
                                          literal.ux, literal.uy, literal.length};
-        const double formedNumbers[] = {formed.x0, formed.y0, formed.nx, formed.ny, formed.ux, formed.uy, formed.length};
+        const double formedNumbers[] = {formed.x0, formed.y0, formed.nx,    formed.ny,
+                                        formed.ux, formed.uy, formed.length};
         for (int k = 0; k < 7; k++)
         {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(literalNumbers[k]), std::bit_cast<std::uint64_t>(formedNumbers[k]))
-                << "segment " << i << " number " << k << ": " << literalNumbers[k] << " against " << formedNumbers[k];
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(literalNumbers[k]),
+                      std::bit_cast<std::uint64_t>(formedNumbers[k]))
+                << "segment " << i << " number " << k << ": " << literalNumbers[k] << " against "
+                << formedNumbers[k];
         }
     }
 }
