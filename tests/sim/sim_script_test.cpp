@@ -1,4 +1,4 @@
-#include "tools/sim_script.h"
+#include "sim/sim_script.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/frame_clock.h"
+#include "base/random.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "match/shot.h"
@@ -17,26 +18,26 @@
 namespace
 {
 
-ScriptOutput output;
-
-int run(const char* line)
-{
-    return runScriptLine(line, (int)strlen(line), output);
-}
-
-std::string record()
-{
-    return std::string(output.record, output.recordLength);
-}
-
-// Every test starts from the simulator's own start state, which is part of what it promises.
+// Every test starts from a fresh simulator, the start state every run has, which is part of what it
+// promises; game, match and balls name its parts.
 class SimScript : public testing::Test
 {
   protected:
-    void SetUp() override
+    int run(const char* line)
     {
-        resetSimulator();
+        return runScriptLine(simulator, line, (int)strlen(line), output);
     }
+
+    std::string record() const
+    {
+        return std::string(output.record, output.recordLength);
+    }
+
+    Simulator simulator;
+    ScriptOutput output = {};
+    Game& game = simulator.game;
+    Match& match = simulator.game.match;
+    Ball (&balls)[BallCount] = simulator.game.world.balls;
 };
 
 } // namespace
@@ -50,17 +51,17 @@ TEST_F(SimScript, AcceptsDecimalAndHexadecimalIntegers)
         int expected;
     };
     const Case cases[] = {
-        {"player 0x1", &currentPlayer, 1},
-        {"group 010", &groupBall, 10}, // a leading zero is still decimal
-        {"group +7", &groupBall, 7},
-        {"group 0XF", &groupBall, 15},
-        {"rules 0xffffffff", &ruleFlags, -1},
-        {"rules -2147483648", &ruleFlags, INT_MIN},
-        {"rules 4294967295", &ruleFlags, -1},
-        {"mustcross -5", &mustCross, -5},
-        {"fouls 0x2 1000000", &foulCount[0], 2},
-        {"fouls 0x2 1000000", &foulCount[1], 1000000},
-        {"targets\t6 \t 0", &targetPocket[0], 6},
+        {"player 0x1", &match.currentPlayer, 1},
+        {"group 010", &match.groupBall, 10}, // a leading zero is still decimal
+        {"group +7", &match.groupBall, 7},
+        {"group 0XF", &match.groupBall, 15},
+        {"rules 0xffffffff", &match.ruleFlags, -1},
+        {"rules -2147483648", &match.ruleFlags, INT_MIN},
+        {"rules 4294967295", &match.ruleFlags, -1},
+        {"mustcross -5", &match.mustCross, -5},
+        {"fouls 0x2 1000000", &match.foulCount[0], 2},
+        {"fouls 0x2 1000000", &match.foulCount[1], 1000000},
+        {"targets\t6 \t 0", &match.targetPocket[0], 6},
     };
     for (const Case& c : cases)
     {
@@ -87,8 +88,7 @@ TEST_F(SimScript, AcceptsFiniteDecimalReals)
     for (const Case& c : cases)
     {
         ASSERT_EQ(run(c.line), 1) << c.line << ": " << output.error;
-        EXPECT_EQ(simStepLength, c.expected) << c.line;
-        EXPECT_EQ(stepLength, c.expected) << c.line;
+        EXPECT_EQ(game.clock.stepLength, c.expected) << c.line;
     }
 }
 
@@ -168,15 +168,17 @@ TEST_F(SimScript, RejectsLinesBeyondTheLengthLimit)
     static char line[ScriptLineMax + 2];
     memset(line, ' ', sizeof line);
     memcpy(line, "state", 5);
-    EXPECT_EQ(runScriptLine(line, ScriptLineMax, output), 1) << output.error;
+    EXPECT_EQ(runScriptLine(simulator, line, ScriptLineMax, output), 1) << output.error;
     EXPECT_GT(output.recordLength, 0);
-    EXPECT_EQ(runScriptLine(line, ScriptLineMax + 1, output), 0);
+    EXPECT_EQ(runScriptLine(simulator, line, ScriptLineMax + 1, output), 0);
     EXPECT_STREQ(output.error, "line is longer than 4095 bytes");
-    EXPECT_EQ(runScriptLine("state\0x", 7, output), 0);
+    EXPECT_EQ(runScriptLine(simulator, "state\0x", 7, output), 0);
     EXPECT_STREQ(output.error, "line contains a zero byte");
 }
 
-TEST_F(SimScript, ResetRestoresTheStateBeforeTheFirstGame)
+// A fresh simulator replaces one that has run: no setting of the earlier run survives, and its
+// generator draws what the C library's rand draws before any seed.
+TEST_F(SimScript, FreshSimulatorIsTheStateBeforeTheFirstGame)
 {
     srand(1);
     int firstAfterDefaultSeed = rand();
@@ -184,17 +186,16 @@ TEST_F(SimScript, ResetRestoresTheStateBeforeTheFirstGame)
     ASSERT_EQ(run("newgame"), 1);
     ASSERT_EQ(run("step 0.001"), 1);
     ASSERT_EQ(run("rules 0"), 1);
-    stepBudget = 5;
+    simulator.stepBudget = 5;
 
-    resetSimulator();
-    EXPECT_EQ(rand(), firstAfterDefaultSeed);
-    EXPECT_EQ(gamePhase, PhaseGameOver);
-    EXPECT_EQ(ruleFlags, 0xfff5);
-    EXPECT_EQ(simStepLength, 0.004);
-    EXPECT_EQ(stepLength, 0.004);
-    EXPECT_EQ(simClock, 0.0);
-    EXPECT_EQ(stepBudget, UnlimitedStepBudget);
-    EXPECT_NEAR(cushionSegments[1].length, 1.27299, 1e-12);
+    simulator = Simulator{};
+    EXPECT_EQ(nextRandom(game.random), firstAfterDefaultSeed);
+    EXPECT_EQ(match.gamePhase, PhaseGameOver);
+    EXPECT_EQ(match.ruleFlags, 0xfff5);
+    EXPECT_EQ(game.clock.stepLength, 0.004);
+    EXPECT_EQ(game.clock.clockNow, 0.0);
+    EXPECT_EQ(simulator.stepBudget, UnlimitedStepBudget);
+    EXPECT_NEAR(CushionSegments[1].length, 1.27299, 1e-12);
     for (int i = 0; i < BallCount; i++)
     {
         EXPECT_EQ(balls[i].number, i);
@@ -204,6 +205,29 @@ TEST_F(SimScript, ResetRestoresTheStateBeforeTheFirstGame)
         for (double element : balls[i].orientation)
         {
             EXPECT_EQ(element, 0.0) << "ball " << i;
+        }
+    }
+}
+
+// The seed command gives the rack the sequence srand gives rand for the same seed, as the game's
+// racks always had; the values span the 32-bit patterns the command takes.
+TEST_F(SimScript, SeedStartsTheSequenceOfTheCLibrary)
+{
+    struct Case
+    {
+        const char* line;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"seed 0", 0u}, {"seed 7", 7u}, {"seed 0xffffffff", 0xffffffffu}, {"seed -2147483648", 0x80000000u},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(run(c.line), 1) << c.line << ": " << output.error;
+        srand(c.seed);
+        for (int draw = 0; draw < 100; draw++)
+        {
+            ASSERT_EQ(nextRandom(game.random), rand()) << c.line << ", draw " << draw;
         }
     }
 }
@@ -283,6 +307,31 @@ TEST_F(SimScript, StateRecordIsOneJsonLineInTheContractOrder)
     EXPECT_EQ(text.substr(text.size() - 5), "]}]}\n") << "ends with the last orientation";
 }
 
+// The record's firstContact is the referee's view: the ball whose drop decided the groups stands in
+// for the ball the cue ball touched, as the foul rules take it.
+TEST_F(SimScript, StateRecordShowsTheJudgedFirstContact)
+{
+    struct Case
+    {
+        int touched;
+        int groupDecider;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0, 0, ",\"firstContact\":0,"},
+        {3, 0, ",\"firstContact\":3,"},
+        {3, 9, ",\"firstContact\":9,"},
+        {0, 12, ",\"firstContact\":12,"},
+    };
+    for (const Case& c : cases)
+    {
+        game.shot.firstContact = c.touched;
+        game.referee.groupDecider = c.groupDecider;
+        ASSERT_EQ(run("state"), 1);
+        EXPECT_NE(record().find(c.field), std::string::npos) << c.field << " in " << record();
+    }
+}
+
 // The record buffer must hold the longest possible record, and JSON has no NaN or infinity.
 TEST_F(SimScript, RecordsStayWellFormedForExtremeValues)
 {
@@ -295,8 +344,9 @@ TEST_F(SimScript, RecordsStayWellFormedForExtremeValues)
             element = -1.2345678901234567e-300;
         }
     }
-    gamePhase = currentPlayer = groupBall = mustCross = ruleFlags = messageId = INT_MIN;
-    aimAngle = shotPower = -1.2345678901234567e-300;
+    match.gamePhase = match.currentPlayer = match.groupBall = match.mustCross = match.ruleFlags = INT_MIN;
+    game.referee.messageId = INT_MIN;
+    game.shot.aimAngle = game.shot.shotPower = -1.2345678901234567e-300;
     ASSERT_EQ(run("state"), 1);
     EXPECT_LT(output.recordLength, ScriptRecordSize / 2);
     EXPECT_TRUE(isJsonRecord(output.record, output.recordLength));
@@ -328,10 +378,9 @@ TEST_F(SimScript, ShotRunsStepsOnTheSimulatedClockUntilTheBallsStop)
     {
         clock += 0.002;
     }
-    EXPECT_EQ(simClock, clock);
-    EXPECT_EQ(clockNow, clock);
-    EXPECT_EQ(shotTime, 0.0) << "the shot starts at the clock before its first step";
-    EXPECT_NE(gamePhase, PhaseRolling);
+    EXPECT_EQ(game.clock.clockNow, clock);
+    EXPECT_EQ(game.shot.shotTime, 0.0) << "the shot starts at the clock before its first step";
+    EXPECT_NE(match.gamePhase, PhaseRolling);
     EXPECT_NE(text.find(",\"clock\":"), std::string::npos);
 }
 
@@ -341,10 +390,10 @@ TEST_F(SimScript, StepBudgetEndsAShotWithAnError)
     {
         ASSERT_EQ(run(line), 1) << line;
     }
-    stepBudget = 10;
+    simulator.stepBudget = 10;
     EXPECT_EQ(run("shot 0 7.5"), 0);
     EXPECT_STREQ(output.error, "'shot': the step budget of this run is used up after 10 steps");
-    EXPECT_EQ(stepBudget, 0);
+    EXPECT_EQ(simulator.stepBudget, 0);
     EXPECT_EQ(output.recordLength, 0);
 }
 
@@ -366,7 +415,7 @@ TEST_F(SimScript, PlaceConfinesTheCueBallToTheHeadArea)
     {
         ASSERT_EQ(run(line), 1) << line;
     }
-    gamePhase = PhasePlacing;
+    match.gamePhase = PhasePlacing;
     for (const Case& c : cases)
     {
         ASSERT_EQ(run(c.line), 1) << c.line << ": " << output.error;
@@ -381,32 +430,41 @@ TEST_F(SimScript, EnterStartsAimingOnlyFromAValidSpot)
         ASSERT_EQ(run(line), 1) << line;
     }
     ASSERT_EQ(run("enter"), 1);
-    EXPECT_EQ(gamePhase, PhaseGameOver) << "outside placing, enter does nothing";
-    gamePhase = PhasePlacing;
+    EXPECT_EQ(match.gamePhase, PhaseGameOver) << "outside placing, enter does nothing";
+    match.gamePhase = PhasePlacing;
     ASSERT_EQ(run("place 1.0 0.5"), 1);
     ASSERT_EQ(run("enter"), 1);
-    EXPECT_EQ(gamePhase, PhasePlacing) << "enter on an invalid spot is ignored";
+    EXPECT_EQ(match.gamePhase, PhasePlacing) << "enter on an invalid spot is ignored";
     ASSERT_EQ(run("place 0.8 -0.3"), 1);
     ASSERT_EQ(run("enter"), 1);
-    EXPECT_EQ(gamePhase, PhaseAiming);
+    EXPECT_EQ(match.gamePhase, PhaseAiming);
     EXPECT_EQ(balls[0].onTable, 1);
 }
 
-// The same script from the start state gives the same records byte for byte, however often it runs.
+// The same script from the start state gives the same records byte for byte, however often it runs,
+// and also while another simulator runs a different script line by line beside it: the interpreter
+// keeps all of its state in its own value.
 TEST_F(SimScript, SameScriptGivesTheSameRecords)
 {
     const char* script[] = {"seed 12345", "newgame", "shot 0 7.5", "aim", "shot 37.5 3", "state"};
+    const char* other[] = {"seed 3", "step 0.001", "newgame", "rules 0", "shot 90 7.5", "state"};
     std::string first;
-    for (int pass = 0; pass < 2; pass++)
+    for (int pass = 0; pass < 3; pass++)
     {
-        resetSimulator();
+        simulator = Simulator{};
+        Simulator beside;
+        ScriptOutput besideOutput;
         std::string all;
-        for (const char* line : script)
+        for (int line = 0; line < 6; line++)
         {
-            if (run(line) == 0)
+            if (pass == 2)
+            {
+                runScriptLine(beside, other[line], (int)strlen(other[line]), besideOutput);
+            }
+            if (run(script[line]) == 0)
             {
                 // The first shot may end the game or leave ball in hand; what follows must then fail
-                // the same way on both passes.
+                // the same way on every pass.
                 all += output.error;
                 break;
             }
@@ -418,7 +476,7 @@ TEST_F(SimScript, SameScriptGivesTheSameRecords)
         }
         else
         {
-            EXPECT_EQ(all, first);
+            EXPECT_EQ(all, first) << "pass " << pass;
         }
     }
     EXPECT_FALSE(first.empty());
