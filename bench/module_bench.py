@@ -4,6 +4,7 @@ C++ benchmark, and the module's cost per shot beyond the physics' own.
 
 Usage: /usr/bin/python3 bench/module_bench.py [BUILD_DIR]     (default: build, configured with
 -DCUESIM_PYTHON=ON and -DCUESIM_BENCH=ON). Environment: ROUNDS (default 5), SHOTS (default 200).
+/usr/bin/python3 bench/module_bench.py BUILD_DIR grids   measures grids instead (module only).
 
 Every way plays the same break: srand(7), a new rack, 7.5 m/s along the aim the game starts with,
 4 ms steps until the referee has judged it. The machine is shared, so every figure is processor
@@ -19,6 +20,13 @@ minus the C++ benchmark's in the same round, as a share of the latter.
 The difference of two noisy timings of about the same size says little on a shared machine, so the
 module's fixed cost is also measured on its own: the same calls for a shot at 0 m/s, which the
 physics ends in one step. That cost as a share of the C++ break is the overhead quoted last.
+
+Grids: shots per second of elapsed time for a grid of 720 shots from the seed-7 rack (720 angles
+round the circle at 2 m/s), serially, in two worker processes of the shared pool, and on a Dask
+LocalCluster of two single-threaded worker processes when Dask is installed; each result must equal
+the serial one to the bit. A call's start-up is the elapsed time of a grid whose shots end in one
+step (0 m/s), cut into two blocks: the cost of handing out and collecting blocks, with the pool
+started anew (first call) and reused (later calls).
 """
 
 import json
@@ -77,8 +85,61 @@ def simulator_seconds(simulator, angle, shots):
     return spent / shots, json.loads(done.stdout.splitlines()[0])["steps"]
 
 
+def elapsed(call, rounds):
+    """The median elapsed seconds of call() over rounds, and its last result."""
+    times = []
+    for _ in range(rounds):
+        start = time.perf_counter()
+        result = call()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times), result
+
+
+def grid_rates(cuesim, rounds):
+    import numpy as np
+    from cuesim import _batch
+
+    table = cuesim.Table(seed=SEED)
+    angles = np.linspace(-180.0, 180.0, 720, endpoint=False)
+    idle = np.zeros(2 * _batch._BLOCK_SHOTS)
+    serial_time, serial = elapsed(lambda: table.batch(angles, [2.0]), rounds)
+    ways = [("serial", serial_time)]
+    _batch._shut_down_pool()
+    first, _ = elapsed(lambda: table.batch(idle, [0.0], processes=2), 1)
+    reused, _ = elapsed(lambda: table.batch(idle, [0.0], processes=2), 20 * rounds)
+    pooled_time, pooled = elapsed(lambda: table.batch(angles, [2.0], processes=2), rounds)
+    assert pooled == serial
+    ways.append(("2 processes", pooled_time))
+    try:
+        import distributed
+    except ImportError:
+        distributed = None
+    if distributed is not None:
+        with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                      dashboard_address=None, silence_logs=40) as cluster, \
+                distributed.Client(cluster) as client:
+            client.wait_for_workers(2)
+            table.batch(angles[:4], [2.0], client=client)
+            cluster_time, remote = elapsed(lambda: table.batch(angles, [2.0], client=client), rounds)
+            assert remote == serial
+            ways.append(("Dask, 2 workers", cluster_time))
+    print(f"grid of {angles.size} shots at 2 m/s from seed {SEED}, {_batch.available_cores()} cores; "
+          f"medians of elapsed time over {rounds} rounds")
+    print(f"{'way':20} {'seconds':>8} {'shots per s':>12} {'vs serial':>10}")
+    for name, seconds in ways:
+        print(f"{name:20} {seconds:8.3f} {angles.size / seconds:12.0f} {serial_time / seconds:10.2f}")
+    print(f"start-up of a call with 2 processes: {first * 1e3:.1f} ms starting the pool, "
+          f"{reused * 1e3:.2f} ms reusing it")
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    if len(sys.argv) > 2 and sys.argv[2] == "grids":
+        sys.path.insert(0, os.path.join(build, "python"))
+        import cuesim
+
+        grid_rates(cuesim, int(os.environ.get("ROUNDS", "5")))
+        return
     rounds = int(os.environ.get("ROUNDS", "5"))
     shots = int(os.environ.get("SHOTS", "200"))
     sys.path.insert(0, os.path.join(build, "python"))

@@ -67,7 +67,8 @@ def main():
     top.set_xticks([straight[ball] for ball in straight], labels=[str(ball) for ball in straight])
     top.tick_params(length=6, labelsize=8)
     shown = [index for index in range(len(colours)) if np.any(outcome == index)]
-    right.legend(handles=[Patch(facecolor=colours[index], edgecolor="black", linewidth=0.4, label=names[index])
+    right.legend(handles=[Patch(facecolor=colours[index], edgecolor="black", linewidth=0.4,
+                                label=names[index])
                           for index in shown], loc="upper left", bbox_to_anchor=(1.01, 1.0), fontsize=8,
                  frameon=False)
     figure.tight_layout()
