@@ -248,11 +248,13 @@ void checkBalls(const FuzzRun& run, int afterFrame)
         else if (afterFrame)
         {
             // After the steps of a frame the shot's moving set is exactly the balls that move.
-            expect(run, ((world.movingMask & ball.mask) != 0) == isMoving(ball), "movingMask disagrees with a ball");
+            expect(run, ((world.movingMask & ball.mask) != 0) == isMoving(ball),
+                   "movingMask disagrees with a ball");
         }
     }
     const Shot& shot = run.game.shot;
-    expect(run, (world.movingMask & ~0xffff) == 0 && (shot.pocketedMask & ~0xffff) == 0, "a ball mask out of range");
+    expect(run, (world.movingMask & ~0xffff) == 0 && (shot.pocketedMask & ~0xffff) == 0,
+           "a ball mask out of range");
     expect(run, phase == PhaseRolling || world.movingMask == 0, "balls marked moving while no shot runs");
     if (phase == PhasePlacing)
     {
@@ -273,7 +275,8 @@ void checkMatch(const FuzzRun& run)
     const Match& match = run.game.match;
     const Shot& shot = run.game.shot;
     const Referee& referee = run.game.referee;
-    expect(run, match.gamePhase >= PhaseGameOver && match.gamePhase <= PhasePlacing, "gamePhase out of range");
+    expect(run, match.gamePhase >= PhaseGameOver && match.gamePhase <= PhasePlacing,
+           "gamePhase out of range");
     expect(run, match.currentPlayer == 0 || match.currentPlayer == 1, "currentPlayer out of range");
     expect(run, match.groupBall >= 0 && match.groupBall < BallCount, "groupBall out of range");
     expect(run, match.mustCross == 0 || match.mustCross == RuleMustCrossHalf, "mustCross out of range");
@@ -299,7 +302,8 @@ void checkMatch(const FuzzRun& run)
     expect(run, shot.shotPower >= 0.0, "negative shot power");
     int messageId = referee.messageId;
     int message = messageId & (MsgWithPlayer - 1);
-    expect(run, messageId == 0 || messageId == MsgWelcome || message < MessageCount, "messageId out of range");
+    expect(run, messageId == 0 || messageId == MsgWelcome || message < MessageCount,
+           "messageId out of range");
 }
 
 void checkPanel(const FuzzRun& run, const Panel& panel, int width)
@@ -315,14 +319,17 @@ void checkViewAndInput(const FuzzRun& run)
     const Camera& camera = run.game.camera;
     expect(run, camera.viewMode >= ViewNear && camera.viewMode <= ViewAuto, "viewMode out of range");
     expect(run,
-           (keys.heldKeys & ~(HeldViewKeys | HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldShift)) == 0,
+           (keys.heldKeys &
+            ~(HeldViewKeys | HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldShift)) == 0,
            "an unknown held-key bit");
     expect(run,
-           (keys.showAimHelp == 0 || keys.showAimHelp == 1) && (keys.showVelocities == 0 || keys.showVelocities == 1),
+           (keys.showAimHelp == 0 || keys.showAimHelp == 1) &&
+               (keys.showVelocities == 0 || keys.showVelocities == 1),
            "a cheat switch out of range");
     for (int slot = 0; slot < ChaseViewCount; slot++)
     {
-        expect(run, camera.viewDistance[slot] >= MinViewDistance && camera.viewDistance[slot] <= MaxViewDistance,
+        expect(run,
+               camera.viewDistance[slot] >= MinViewDistance && camera.viewDistance[slot] <= MaxViewDistance,
                "a view distance out of range");
         expect(run, camera.viewPitch[slot] >= MinViewPitch && camera.viewPitch[slot] <= MaxViewPitch,
                "a view pitch out of range");
@@ -350,7 +357,8 @@ void checkClock(const FuzzRun& run)
     const Clock& clock = run.game.clock;
     expect(run, std::isfinite(clock.clockNow) && clock.clockNow == clock.clockPrev,
            "the clock is not a finite reading");
-    expect(run, std::isfinite(clock.stepLength) && clock.stepLength >= 0.0 && clock.stepLength < MaxStepLength,
+    expect(run,
+           std::isfinite(clock.stepLength) && clock.stepLength >= 0.0 && clock.stepLength < MaxStepLength,
            "a step length out of range");
 }
 

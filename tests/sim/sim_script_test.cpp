@@ -219,7 +219,10 @@ TEST_F(SimScript, SeedStartsTheSequenceOfTheCLibrary)
         unsigned seed;
     };
     const Case cases[] = {
-        {"seed 0", 0u}, {"seed 7", 7u}, {"seed 0xffffffff", 0xffffffffu}, {"seed -2147483648", 0x80000000u},
+        {"seed 0", 0u},
+        {"seed 7", 7u},
+        {"seed 0xffffffff", 0xffffffffu},
+        {"seed -2147483648", 0x80000000u},
     };
     for (const Case& c : cases)
     {
