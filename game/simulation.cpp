@@ -75,3 +75,20 @@ void runHeadlessStep(Game& game, double length)
     game.clock.stepLength = length;
     simulationStep(game);
 }
+
+// The rolling phase's part of simulationStep alone: the balls, the match, the shot and the referee
+// come out as the full steps would leave them, while the view, the panels and the camera, which no
+// rule reads, are left alone. Returns the steps run, or -1 when the shot still runs at the limit.
+int runShotToEnd(Game& game, double stepLength, int stepLimit)
+{
+    game.clock.stepLength = stepLength;
+    for (int step = 1; step <= stepLimit; step++)
+    {
+        if (game.match.gamePhase != PhaseRolling)
+        {
+            return step - 1;
+        }
+        stepBalls(game);
+    }
+    return game.match.gamePhase != PhaseRolling ? stepLimit : -1;
+}

@@ -1,0 +1,371 @@
+// The computer player's figures, printed as Markdown tables: games between the levels and against a
+// baseline that pots the first legal ball it finds, on seeded racks; on seeded random positions, how
+// often level 3 pots where a dense grid of shots finds a pot, with the shots played both at the
+// planner's fixed step and through the frame driver's varying steps; and the decision times.
+// Usage: self_play [--full] [--games N] [--positions N] [--threads N]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "base/frame_clock.h"
+#include "base/random.h"
+#include "game/game.h"
+#include "game/simulation.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "match/shot.h"
+#include "physics/maths.h"
+#include "physics/world.h"
+#include "planner/planner.h"
+
+namespace
+{
+
+constexpr int MaxShotsPerGame = 300;
+constexpr int Baseline = 0; // a player "level" that plays firstOpenPot
+constexpr int GridAngles = 720;
+constexpr int GridSpeeds = 12;
+constexpr double MinFrame = 0.008; // seconds, the frame deltas the varying steps are drawn from
+constexpr double MaxFrame = 0.040;
+
+struct Options
+{
+    int games = 20;      // per pairing
+    int positions = 40;  // random positions for the grid comparison
+    int threads = 0;     // 0: all cores
+};
+
+struct Tally
+{
+    int games = 0;
+    int wins[2] = {};     // by seat: seat 0 breaks
+    int shots = 0;
+    int fouls = 0;
+    int legalEights = 0;  // games won by a legal eight
+    int breakAndRuns = 0; // the breaker won without the other seat shooting
+    int unfinished = 0;
+};
+
+std::vector<double> decisionTimes; // milliseconds of every level-3 decision
+
+double elapsedMilliseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+PlannedShot decide(const Game& game, int level, unsigned seed, int threads)
+{
+    if (level == Baseline)
+    {
+        return firstOpenPot(game);
+    }
+    auto start = std::chrono::steady_clock::now();
+    PlannedShot plan = planShot(game, level, seed, threads);
+    if (level == PlannerLevelCount)
+    {
+        decisionTimes.push_back(elapsedMilliseconds(start));
+    }
+    return plan;
+}
+
+// The plan applied as the driver leaves it: the cue ball set down, the aim and power set, the shot
+// started.
+void startPlannedShot(Game& game, const PlannedShot& plan)
+{
+    if (plan.hasPlace)
+    {
+        placeCueBall(game.world, game.shot, plan.placeX, plan.placeY);
+        confirmPlacement(game.world, game.match, game.shot);
+    }
+    game.shot.aimAngle = plan.aimAngle;
+    game.shot.shotPower = plan.speed;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    game.referee.messageId = -1;
+}
+
+// The shot run as the game's frame driver runs it: frame deltas between 8 and 40 ms, each split into
+// whole steps.
+void runWithFrames(Game& game, Random& frames)
+{
+    for (int frame = 0; frame < 200000 && game.match.gamePhase == PhaseRolling; frame++)
+    {
+        game.clock.frameDelta = MinFrame + (MaxFrame - MinFrame) * drawRandom(frames) / (double)RandomMax;
+        runPhysicsSteps(game);
+    }
+}
+
+int isFoulMessage(int code)
+{
+    return code != -1 && code != MsgWon;
+}
+
+// One game from a seeded rack; seat 0 breaks. Returns the winning seat, or -1 when unfinished.
+int playGame(unsigned rackSeed, const int levels[2], Tally& tally, int threads)
+{
+    Game game;
+    game.random = seededRandom(rackSeed);
+    newGame(game.world, game.match, game.shot, game.random);
+    int seatOneShot = 0;
+    for (int shot = 0; shot < MaxShotsPerGame && game.match.gamePhase != PhaseGameOver; shot++)
+    {
+        int seat = game.match.currentPlayer;
+        seatOneShot |= seat == 1;
+        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, threads);
+        startPlannedShot(game, plan);
+        runShotToEnd(game, DefaultStepLength, PlanStepLimit);
+        tally.shots++;
+        if (isFoulMessage(game.referee.messageId) && !(game.referee.messageId & MsgWithPlayer))
+        {
+            tally.fouls++;
+        }
+    }
+    tally.games++;
+    if (game.match.gamePhase != PhaseGameOver)
+    {
+        tally.unfinished++;
+        return -1;
+    }
+    int winner = game.referee.messageId == MsgWon ? game.match.currentPlayer : 1 - game.match.currentPlayer;
+    tally.wins[winner]++;
+    if (game.referee.messageId == MsgWon)
+    {
+        tally.legalEights++;
+        tally.breakAndRuns += winner == 0 && !seatOneShot;
+    }
+    return winner;
+}
+
+const char* levelName(int level)
+{
+    static const char* const names[] = {"baseline", "level 1", "level 2", "level 3"};
+    return names[level];
+}
+
+void printPairings(const Options& options)
+{
+    struct Pairing
+    {
+        int first, second;
+    };
+    const Pairing pairings[] = {{3, 3}, {3, 1}, {1, 3}, {3, 2}, {2, 1}, {3, Baseline}, {Baseline, 3}};
+    printf("## Games on seeded racks (%d per row; the first player breaks)\n\n", options.games);
+    printf("| first (breaks) | second | first won | second won | unfinished | shots/game | fouls/game | "
+           "legal eight | break and run |\n");
+    printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const Pairing& pairing : pairings)
+    {
+        Tally tally;
+        int levels[2] = {pairing.first, pairing.second};
+        for (int g = 0; g < options.games; g++)
+        {
+            playGame(1000u + g, levels, tally, options.threads);
+        }
+        double games = tally.games;
+        printf("| %s | %s | %d | %d | %d | %.1f | %.2f | %.0f %% | %.0f %% |\n", levelName(pairing.first),
+               levelName(pairing.second), tally.wins[0], tally.wins[1], tally.unfinished, tally.shots / games,
+               tally.fouls / games, 100.0 * tally.legalEights / games, 100.0 * tally.breakAndRuns / games);
+        fflush(stdout);
+    }
+    printf("\n");
+}
+
+// A random open position: the cue ball and two to eight object balls of both groups (and the eight
+// once the shooter's group is gone) spread over the cloth, the groups decided, player 0 to play solids.
+Game randomPosition(Random& random)
+{
+    Game game;
+    clearTable(game.world);
+    game.match.gamePhase = PhaseAiming;
+    game.match.groupBall = 1;
+    int own = 1 + drawRandom(random) % 4;
+    int other = 1 + drawRandom(random) % 4;
+    int balls[BallCount];
+    int count = 0;
+    balls[count++] = 0;
+    for (int i = 0; i < own; i++)
+    {
+        balls[count++] = 1 + i;
+    }
+    for (int i = 0; i < other; i++)
+    {
+        balls[count++] = 9 + i;
+    }
+    balls[count++] = 8;
+    for (int k = 0; k < count; k++)
+    {
+        for (int attempt = 0; attempt < 1000; attempt++)
+        {
+            double x = (2.0 * drawRandom(random) / RandomMax - 1.0) * (TableHalfLength - 2.0 * BallRadius);
+            double y = (2.0 * drawRandom(random) / RandomMax - 1.0) * (TableHalfWidth - 2.0 * BallRadius);
+            int free = 1;
+            for (int j = 0; j < k; j++)
+            {
+                const Ball& other = game.world.balls[balls[j]];
+                free = free && square(x - other.x) + square(y - other.y) > 4.0 * ContactDistanceSquared;
+            }
+            // Nothing starts inside a pocket's capture circle.
+            for (const Pocket& pocket : Pockets)
+            {
+                free = free && square(x - pocket.x) + square(y - pocket.y) > square(pocket.radius + BallRadius);
+            }
+            if (free)
+            {
+                placeBall(game.world, balls[k], x, y);
+                break;
+            }
+        }
+    }
+    game.shot.aimOriginX = game.world.balls[0].x;
+    game.shot.aimOriginY = game.world.balls[0].y;
+    return game;
+}
+
+int potsLegally(const Game& before, const Game& after)
+{
+    return after.match.gamePhase != PhaseGameOver ? after.match.currentPlayer == before.match.currentPlayer &&
+                                                        after.referee.messageId == -1
+                                                  : after.referee.messageId == MsgWon;
+}
+
+int playAtFixedStep(const Game& game, const PlannedShot& plan)
+{
+    Game copy = game;
+    startPlannedShot(copy, plan);
+    runShotToEnd(copy, DefaultStepLength, PlanStepLimit);
+    return potsLegally(game, copy);
+}
+
+// 1 when some shot of the grid pots legally; the grid stops at the first.
+int gridFindsPot(const Game& game, int threads)
+{
+    std::atomic<int> found{0};
+    auto search = [&](int first) {
+        for (int a = first; a < GridAngles && !found.load(); a += threads)
+        {
+            for (int s = 0; s < GridSpeeds && !found.load(); s++)
+            {
+                PlannedShot shot;
+                shot.valid = 1;
+                shot.aimAngle = -180.0 + 360.0 * a / GridAngles;
+                shot.speed = 0.3 * std::pow(MaxShotPower / 0.3, s / (GridSpeeds - 1.0));
+                if (playAtFixedStep(game, shot))
+                {
+                    found = 1;
+                }
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; t++)
+    {
+        workers.emplace_back(search, t);
+    }
+    search(0);
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    return found.load();
+}
+
+void printPositions(const Options& options)
+{
+    Random random = seededRandom(4242);
+    Random frames = seededRandom(99);
+    int threads = options.threads > 0 ? options.threads : defaultPlannerThreads();
+    int gridPots = 0, plannerPots = 0, plannerPotsAnywhere = 0, framePots = 0, frameTrials = 0;
+    int fixedOfPlanned = 0;
+    constexpr int FrameRepeats = 5;
+    for (int p = 0; p < options.positions; p++)
+    {
+        Game game = randomPosition(random);
+        PlannedShot plan = decide(game, PlannerLevelCount, p, options.threads);
+        int pots = playAtFixedStep(game, plan);
+        plannerPotsAnywhere += pots;
+        int grid = pots || gridFindsPot(game, threads);
+        gridPots += grid;
+        plannerPots += grid && pots;
+        if (pots)
+        {
+            fixedOfPlanned++;
+            for (int r = 0; r < FrameRepeats; r++)
+            {
+                Game copy = game;
+                startPlannedShot(copy, plan);
+                runWithFrames(copy, frames);
+                framePots += potsLegally(game, copy);
+                frameTrials++;
+            }
+        }
+    }
+    printf("## Seeded random positions (%d)\n\n", options.positions);
+    printf("| figure | value |\n|---|---|\n");
+    printf("| positions where the grid (%d angles x %d speeds) finds a legal pot | %d |\n", GridAngles, GridSpeeds,
+           gridPots);
+    printf("| of these, level 3 pots legally | %d (%.1f %%) |\n", plannerPots,
+           gridPots ? 100.0 * plannerPots / gridPots : 0.0);
+    printf("| planned pots replayed through the frame driver (8-40 ms frames), still legal | %d of %d (%.1f %%) |\n",
+           framePots, frameTrials, frameTrials ? 100.0 * framePots / frameTrials : 0.0);
+    printf("\n");
+}
+
+void printDecisionTimes()
+{
+    std::vector<double> times = decisionTimes;
+    if (times.empty())
+    {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    double median = times[times.size() / 2];
+    double p95 = times[std::min(times.size() - 1, (size_t)(0.95 * times.size()))];
+    printf("## Level 3 decision time (%zu decisions, %d threads)\n\n", times.size(), defaultPlannerThreads());
+    printf("| median | 95th percentile | maximum |\n|---|---|---|\n");
+    printf("| %.0f ms | %.0f ms | %.0f ms |\n\n", median, p95, times.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; i++)
+    {
+        if (!strcmp(argv[i], "--full"))
+        {
+            options.games = 100;
+            options.positions = 200;
+        }
+        else if (!strcmp(argv[i], "--games") && i + 1 < argc)
+        {
+            options.games = atoi(argv[++i]);
+        }
+        else if (!strcmp(argv[i], "--positions") && i + 1 < argc)
+        {
+            options.positions = atoi(argv[++i]);
+        }
+        else if (!strcmp(argv[i], "--threads") && i + 1 < argc)
+        {
+            options.threads = atoi(argv[++i]);
+        }
+        else
+        {
+            fprintf(stderr, "usage: %s [--full] [--games N] [--positions N] [--threads N]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (options.threads <= 0)
+    {
+        options.threads = defaultPlannerThreads();
+    }
+    printPositions(options);
+    printPairings(options);
+    printDecisionTimes();
+    return 0;
+}
