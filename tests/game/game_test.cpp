@@ -1,0 +1,266 @@
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "game/input.h"
+#include "game/simulation.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+// The seeded break of the determinism test, stopped after the given number of 4 ms steps.
+Game breakAfter(int steps)
+{
+    Game game = clearedGame();
+    game.random = seededRandom(20260413);
+    startNewGame(game);
+    game.shot.aimAngle += 3.0;
+    game.shot.shotPower = 7.5;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    for (int step = 0; step < steps && game.match.gamePhase == PhaseRolling; step++)
+    {
+        runHeadlessStep(game, 0.004);
+    }
+    return game;
+}
+
+// Runs headless steps until the running shot has ended.
+void finishShot(Game& game)
+{
+    for (int step = 0; step < 100000 && game.match.gamePhase == PhaseRolling; step++)
+    {
+        runHeadlessStep(game, 0.004);
+    }
+}
+
+using Change = std::function<void(Game&)>;
+
+} // namespace
+
+// A fresh value is the game before its first rack, as the start-up leaves it: the clock at zero
+// with the default step and window, the balls out of play, the generator as if seeded with 1, no
+// match under way, the camera at the top view and both panels closed and laid out.
+TEST(Game, FreshValueIsTheResetGame)
+{
+    const Game fresh;
+    EXPECT_EQ(fresh.clock.clockNow, 0.0);
+    EXPECT_EQ(fresh.clock.stepLength, DefaultStepLength);
+    EXPECT_EQ(fresh.clock.windowWidth, WindowWidth);
+    EXPECT_EQ(fresh.clock.windowHeight, WindowHeight);
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = fresh.world.balls[i];
+        EXPECT_EQ(ball.number, i);
+        EXPECT_EQ(ball.mask, 1 << i);
+        EXPECT_EQ(ball.onTable + ball.falling + ball.pocket, 0) << i;
+        EXPECT_EQ(ball.x + ball.y + ball.vx + ball.vy + ball.fallProgress + ball.fallSpeed, 0.0) << i;
+    }
+    EXPECT_EQ(fresh.world.movingMask, 0);
+    Random one = seededRandom(1);
+    Random unseeded = fresh.random;
+    EXPECT_EQ(nextRandom(unseeded), nextRandom(one));
+    EXPECT_EQ(fresh.match.gamePhase, PhaseGameOver);
+    EXPECT_EQ(fresh.match.ruleFlags, DefaultRuleFlags);
+    EXPECT_EQ(fresh.match.currentPlayer + fresh.match.groupBall + fresh.match.mustCross, 0);
+    EXPECT_LT(fresh.shot.shotTime, -MessageDuration) << "no stick fades out at the first frame";
+    EXPECT_EQ(fresh.referee.messageId, 0);
+    EXPECT_EQ(fresh.keys.heldKeys + fresh.keys.showAimHelp + fresh.keys.showVelocities, 0);
+    EXPECT_EQ(fresh.camera.viewMode, ViewTop);
+    EXPECT_EQ(fresh.panels.helpPanel.width, HelpPanelWidth);
+    EXPECT_EQ(fresh.panels.rulesPanel.bottom, RulesPanelBottom);
+    EXPECT_EQ(fresh.panels.helpPanel.open + fresh.panels.rulesPanel.open, 0);
+    char reason[ReasonSize];
+    EXPECT_TRUE(validateGame(fresh, reason, ReasonSize)) << reason;
+
+    // A reset after play is assigning a fresh value: nothing of the played game is left.
+    Game played = breakAfter(2000);
+    pressKey(played, 'r');
+    pressKey(played, '+');
+    played = Game{};
+    EXPECT_TRUE(sameGame(played, fresh));
+}
+
+// A copy taken mid-shot runs on to exactly the bits the original reaches, including the next rack
+// it draws: the generator travels with the copy.
+TEST(Game, CopyRunsOnBitIdentically)
+{
+    Game original = breakAfter(700);
+    Game copy = original;
+    ASSERT_TRUE(sameGame(copy, original));
+    finishShot(original);
+    finishShot(copy);
+    ASSERT_NE(original.match.gamePhase, PhaseRolling);
+    EXPECT_TRUE(sameGame(copy, original));
+    startNewGame(original);
+    startNewGame(copy);
+    EXPECT_TRUE(sameGame(copy, original));
+    EXPECT_EQ(hashGame(copy), hashGame(original));
+}
+
+// The packed bytes carry every number and nothing else: unpacked into any value they give the game
+// back, pack again to the same bytes, and a change to any one byte is a different game.
+TEST(Game, PackedBytesRoundTrip)
+{
+    const Game original = breakAfter(1200);
+    const int size = packedGameSize();
+    ASSERT_GT(size, 0);
+    ASSERT_LE(size, (int)sizeof(Game));
+    std::vector<unsigned char> bytes(size);
+    packGame(original, bytes.data());
+    Game unpacked = breakAfter(10);
+    unpackGame(unpacked, bytes.data());
+    EXPECT_TRUE(sameGame(unpacked, original));
+    std::vector<unsigned char> again(size);
+    packGame(unpacked, again.data());
+    EXPECT_EQ(again, bytes);
+    const std::uint64_t hash = hashGame(original);
+    for (int i = 0; i < size; i++)
+    {
+        std::vector<unsigned char> changed = bytes;
+        changed[i] ^= 0x10;
+        Game other;
+        unpackGame(other, changed.data());
+        ASSERT_FALSE(sameGame(other, original)) << "byte " << i;
+        ASSERT_NE(hashGame(other), hash) << "byte " << i;
+    }
+}
+
+// Bit for bit: a zero's sign can steer a later step (a velocity's direction, atan2), so -0 and +0
+// are different games; equal numbers are the same game however they were reached.
+TEST(Game, SameGameTellsTheSignOfZero)
+{
+    Game positive = clearedGame();
+    Game negative = positive;
+    negative.world.balls[7].vy = -0.0;
+    EXPECT_EQ(negative.world.balls[7].vy, positive.world.balls[7].vy);
+    EXPECT_FALSE(sameGame(negative, positive));
+    EXPECT_NE(hashGame(negative), hashGame(positive));
+    negative.world.balls[7].vy = 0.25 - 0.25;
+    EXPECT_TRUE(sameGame(negative, positive));
+}
+
+// One number changed anywhere in the value, in each record, changes the hash and the comparison.
+TEST(Game, HashChangesWithAnySingleNumber)
+{
+    struct Case
+    {
+        const char* field;
+        Change change;
+    };
+    const Case cases[] = {
+        {"clock.clockNow", [](Game& g) { g.clock.clockNow = std::nextafter(g.clock.clockNow, 1.0); }},
+        {"clock.lastClockReading", [](Game& g) { g.clock.lastClockReading++; }},
+        {"random.words[30]", [](Game& g) { g.random.words[30] ^= 1; }},
+        {"random.rear", [](Game& g) { g.random.rear = (g.random.rear + 1) % RandomWords; }},
+        {"ball 15 orientation[10]", [](Game& g) { g.world.balls[15].orientation[10] *= -1.0; }},
+        {"ball 0 fallSpeed", [](Game& g) { g.world.balls[0].fallSpeed = 1e-300; }},
+        {"world.movingMask", [](Game& g) { g.world.movingMask ^= 0x8000; }},
+        {"match.targetPocket[1]", [](Game& g) { g.match.targetPocket[1] = 4; }},
+        {"match.ruleFlags", [](Game& g) { g.match.ruleFlags ^= RuleThreeFouls; }},
+        {"shot.cueCushionCount", [](Game& g) { g.shot.cueCushionCount++; }},
+        {"shot.aimOriginY", [](Game& g) { g.shot.aimOriginY += 0.5; }},
+        {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = 3; }},
+        {"keys.showVelocities", [](Game& g) { g.keys.showVelocities = 1; }},
+        {"camera.viewPitch[1]", [](Game& g) { g.camera.viewPitch[1] += 0.01; }},
+        {"camera.cameraDrawn.upZ", [](Game& g) { g.camera.cameraDrawn.upZ = -0.0; }},
+        {"panels.rulesPanel.offset", [](Game& g) { g.panels.rulesPanel.offset = 3; }},
+    };
+    const Game original = breakAfter(900);
+    const std::uint64_t hash = hashGame(original);
+    for (const Case& c : cases)
+    {
+        Game changed = original;
+        c.change(changed);
+        EXPECT_FALSE(sameGame(changed, original)) << c.field;
+        EXPECT_NE(hashGame(changed), hash) << c.field;
+    }
+}
+
+// Each field a bad file or a tampered copy could carry is rejected on its own, with the field named.
+TEST(Game, ValidateRejectsEachBadField)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* named; // expected in the reason
+        Change change;
+    };
+    const Case cases[] = {
+        {"match.currentPlayer", [](Game& g) { g.match.currentPlayer = 7; }},
+        {"match.currentPlayer", [](Game& g) { g.match.currentPlayer = -1; }},
+        {"match.gamePhase", [](Game& g) { g.match.gamePhase = 9; }},
+        {"referee.messageId", [](Game& g) { g.referee.messageId = 1000000; }},
+        {"referee.messageId", [](Game& g) { g.referee.messageId = MsgWithPlayer | MessageCount; }},
+        {"ball 3 pocket", [](Game& g) { g.world.balls[3].pocket = 7; }},
+        {"ball 5 position", [nan](Game& g) { g.world.balls[5].x = nan; }},
+        {"ball 0 position", [infinity](Game& g) { g.world.balls[0].vy = infinity; }},
+        {"ball 9 orientation", [infinity](Game& g) { g.world.balls[9].orientation[4] = -infinity; }},
+        {"ball 4 number", [](Game& g) { g.world.balls[4].number = 5; }},
+        {"ball 6 mask", [](Game& g) { g.world.balls[6].mask = 1 << 7; }},
+        {"ball 2 onTable", [](Game& g) { g.world.balls[2].onTable = 2; }},
+        {"world.movingMask", [](Game& g) { g.world.movingMask |= 1 << 16; }},
+        {"match.ruleFlags", [](Game& g) { g.match.ruleFlags |= 1 << 16; }},
+        {"match.groupBall", [](Game& g) { g.match.groupBall = 8; }},
+        {"match.groupBall", [](Game& g) { g.match.groupBall = 16; }},
+        {"match.foulCount", [](Game& g) { g.match.foulCount[1] = -1; }},
+        {"match.targetPocket", [](Game& g) { g.match.targetPocket[0] = 7; }},
+        {"random lag", [](Game& g) { g.random.rear = (g.random.rear + 1) % RandomWords; }},
+        {"random.front", [](Game& g) { g.random.front = RandomWords; }},
+        {"random words", [](Game& g) { std::memset(g.random.words, 0, sizeof g.random.words); }},
+        {"shot.firstContact", [](Game& g) { g.shot.firstContact = BallCount; }},
+        {"shot.pocketedMask", [](Game& g) { g.shot.pocketedMask = 1 << 16; }},
+        {"shot.cueCushionMask", [](Game& g) { g.shot.cueCushionMask = 1 << CushionCount; }},
+        {"shot.cueCushionCount", [](Game& g) { g.shot.cueCushionCount = 1; }},
+        {"shot aim", [nan](Game& g) { g.shot.aimAngle = nan; }},
+        {"referee.legalPocket", [](Game& g) { g.referee.legalPocket = 7; }},
+        {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = -2; }},
+        {"clock.stepLength", [](Game& g) { g.clock.stepLength = 2.0 * MaxStepLength; }},
+        {"clock.windowHeight", [](Game& g) { g.clock.windowHeight = 0; }},
+        {"clock time", [infinity](Game& g) { g.clock.clockNow = infinity; }},
+        {"keys.heldKeys", [](Game& g) { g.keys.heldKeys = 0x200; }},
+        {"camera.viewMode", [](Game& g) { g.camera.viewMode = 5; }},
+        {"camera.viewDistance", [](Game& g) { g.camera.viewDistance[0] = 6.0; }},
+        {"camera pose", [nan](Game& g) { g.camera.cameraTarget.upX = nan; }},
+        {"panel offset", [](Game& g) { g.panels.helpPanel.offset = g.panels.helpPanel.width + 1; }},
+        {"panel target", [](Game& g) { g.panels.rulesPanel.open = 1; }},
+    };
+    const Game good = breakAfter(500);
+    for (const Case& c : cases)
+    {
+        Game bad = good;
+        c.change(bad);
+        char reason[ReasonSize] = "untouched";
+        EXPECT_FALSE(validateGame(bad, reason, ReasonSize)) << c.named;
+        EXPECT_NE(std::strstr(reason, c.named), nullptr) << "expected " << c.named << ", reason: " << reason;
+    }
+}
+
+// What the game reaches passes: a fresh value, a racked game, a game mid-shot and one after it, with
+// the panels sliding and keys held.
+TEST(Game, ValidateAcceptsReachableGames)
+{
+    Game racked = clearedGame();
+    startNewGame(racked);
+    Game sliding = breakAfter(300);
+    pressKey(sliding, 'h');
+    pressSpecial(sliding, SpecialPageUp);
+    runHeadlessStep(sliding, 0.004);
+    Game ended = breakAfter(300);
+    finishShot(ended);
+    const Game games[] = {Game{}, clearedGame(), racked, breakAfter(300), sliding, ended};
+    for (const Game& game : games)
+    {
+        char reason[ReasonSize] = "untouched";
+        EXPECT_TRUE(validateGame(game, reason, ReasonSize)) << reason;
+        EXPECT_STREQ(reason, "");
+    }
+}
