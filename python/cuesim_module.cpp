@@ -1,20 +1,29 @@
-// The game's core as the Python extension cuesim._core. The core keeps one game in its globals; each
-// table object here keeps a whole game as a saved value, and the globals hold the game of the table
-// that ran last, so switching tables costs one save and one restore of a few kilobytes. Every
-// operation runs the same compiled core functions as the game and cuesim-sim. The Python package
-// around it checks the input; what arrives here is already known to be valid.
+// The game's core as the Python extension cuesim._core. Each table object holds one game value and
+// every operation runs the same compiled core functions on it as the game and cuesim-sim do. An
+// operation that can fail works on a copy of the game, which replaces the table's only once it has
+// succeeded, so bad input leaves a table as it was. A grid of shots runs on copies of one start, on
+// as many threads as asked, without the interpreter's lock. The Python package around this checks
+// the input and names what is wrong; here a value is checked again only where it could reach outside
+// the game's tables or never finish: a loaded state, a set-up position, a step length.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
-#include "base/frame_clock.h"
-#include "game/reset.h"
+#include "game/game.h"
+#include "game/input.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
@@ -27,136 +36,83 @@ namespace py = pybind11;
 namespace
 {
 
-constexpr long long ShotStepCap = 10000000; // steps after which a shot counts as never ending
-constexpr int MessageTextSize = 128;
-
-struct Table;
-
-// The table whose game the core's globals hold; its saved value may be older than the globals.
-Table* liveTable = nullptr;
+// Rolling friction takes 0.1 m/s off a ball's speed every second, so a ball at the cue's top speed
+// rolls for 75 s if nothing stops it sooner; the longest shots seen last 16 s. A shot still rolling
+// after MaxShotTime simulated seconds never ends, and a step so short that MaxShotTime needs more than
+// MaxShotSteps steps is refused before the shot starts, so no call can run for minutes.
+constexpr double MaxShotTime = 100.0;                        // simulated seconds
+constexpr long long MaxShotSteps = 10000000;                 // a few seconds of work
+constexpr double MinStepLength = MaxShotTime / MaxShotSteps; // seconds
+constexpr int TextSize = 128;
+// The pickled form: the game packed without padding, field by field in the walk's order. Bumped
+// whenever the packed layout or its meaning changes.
+constexpr int StateFormat = 2;
+// A grid's calling thread wakes this often to let Ctrl-C and the progress callback through.
+constexpr auto GridPollInterval = std::chrono::milliseconds(50);
 
 struct Table
 {
-    CoreState state;
-
-    ~Table()
-    {
-        if (liveTable == this)
-        {
-            liveTable = nullptr;
-        }
-    }
+    Game game;
 };
 
-// Brings the table's game into the globals, first saving the game that was there.
-void activate(Table& table)
+[[noreturn]] void refuse(const std::string& reason)
 {
-    if (liveTable == &table)
-    {
-        return;
-    }
-    if (liveTable != nullptr)
-    {
-        saveCore(liveTable->state);
-    }
-    restoreCore(table.state);
-    liveTable = &table;
+    throw py::value_error(reason);
 }
 
-// Makes the table's saved value current without changing which table is live.
-const CoreState& currentState(Table& table)
+// A game from outside the core's own operations must be one the game could reach, as far as its
+// fields tell; the reason names the first wrong field.
+void requireValid(const Game& game, const char* what)
 {
-    if (liveTable == &table)
+    char reason[ReasonSize];
+    if (!validateGame(game, reason, sizeof reason))
     {
-        saveCore(table.state);
+        refuse(std::string(what) + ": " + reason);
     }
-    return table.state;
 }
 
-// A new table starts from the core's reset state; the globals then hold it.
-void startTable(Table& table)
+void requireStep(double step)
 {
-    if (liveTable != nullptr)
+    if (!(step >= MinStepLength && step <= MaxStepLength))
     {
-        saveCore(liveTable->state);
+        refuse("step " + std::to_string(step) + " s is outside " + std::to_string(MinStepLength) + ".." +
+               std::to_string(MaxStepLength) + " s");
     }
-    resetCore();
-    liveTable = &table;
 }
 
-// The same bits in every field of the game; the clock and the view are left out, so two tables that
-// reached one position along different paths compare equal.
-bool sameBits(double a, double b)
+// Steps after which a shot at this step length has outlasted MaxShotTime.
+long long shotStepLimit(double step)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return (long long)std::ceil(MaxShotTime / step);
 }
 
-bool sameBall(const Ball& a, const Ball& b)
-{
-    bool same = a.number == b.number && a.mask == b.mask && a.onTable == b.onTable &&
-                a.falling == b.falling && a.pocket == b.pocket && sameBits(a.x, b.x) && sameBits(a.y, b.y) &&
-                sameBits(a.vx, b.vx) && sameBits(a.vy, b.vy) && sameBits(a.fallProgress, b.fallProgress) &&
-                sameBits(a.fallSpeed, b.fallSpeed);
-    for (int k = 0; k < 16; k++)
-    {
-        same = same && sameBits(a.orientation[k], b.orientation[k]);
-    }
-    return same;
-}
-
-bool sameGame(const CoreState& a, const CoreState& b)
-{
-    const WorldState& w = a.world;
-    const WorldState& v = b.world;
-    for (int i = 0; i < BallCount; i++)
-    {
-        if (!sameBall(w.balls[i], v.balls[i]))
-        {
-            return false;
-        }
-    }
-    const MatchState& m = a.match;
-    const MatchState& n = b.match;
-    return w.movingMask == v.movingMask && w.pocketedMask == v.pocketedMask &&
-           w.firstContact == v.firstContact && w.cueCushionMask == v.cueCushionMask &&
-           w.cueCushionCount == v.cueCushionCount && w.capturedMask == v.capturedMask &&
-           w.droppedMask == v.droppedMask && w.cueCrossedHalf == v.cueCrossedHalf &&
-           m.legalPocket == n.legalPocket && m.gamePhase == n.gamePhase &&
-           m.currentPlayer == n.currentPlayer && m.groupBall == n.groupBall && m.mustCross == n.mustCross &&
-           m.ruleFlags == n.ruleFlags && m.foulCount[0] == n.foulCount[0] &&
-           m.foulCount[1] == n.foulCount[1] && m.targetPocket[0] == n.targetPocket[0] &&
-           m.targetPocket[1] == n.targetPocket[1] && sameBits(a.shot.aimAngle, b.shot.aimAngle) &&
-           sameBits(a.shot.shotPower, b.shot.shotPower) && a.shot.placementValid == b.shot.placementValid &&
-           a.referee.messageId == b.referee.messageId;
-}
-
-py::array_t<double> ballPairs(double Ball::*first, double Ball::*second)
+py::array_t<double> ballPairs(const World& world, double Ball::*first, double Ball::*second)
 {
     py::array_t<double> array({BallCount, 2});
     double* out = array.mutable_data();
     for (int i = 0; i < BallCount; i++)
     {
-        out[2 * i] = balls[i].*first;
-        out[2 * i + 1] = balls[i].*second;
+        out[2 * i] = world.balls[i].*first;
+        out[2 * i + 1] = world.balls[i].*second;
     }
     return array;
 }
 
-template <typename T> py::array_t<T> ballValues(T (*value)(const Ball&))
+template <typename T, typename Read> py::array_t<T> ballValues(const World& world, Read value)
 {
     py::array_t<T> array(BallCount);
     T* out = array.mutable_data();
     for (int i = 0; i < BallCount; i++)
     {
-        out[i] = value(balls[i]);
+        out[i] = value(world.balls[i]);
     }
     return array;
 }
 
-py::object messageText()
+py::object messageText(const Game& game)
 {
-    char text[MessageTextSize];
-    if (!formatMessage(text, sizeof text))
+    char text[TextSize];
+    if (!formatMessage(game.referee, game.match.currentPlayer, text, sizeof text))
     {
         return py::none();
     }
@@ -164,35 +120,55 @@ py::object messageText()
 }
 
 // Everything of the match the Python side reports, as plain values.
-py::dict matchInfo()
+py::dict matchInfo(const Game& game)
 {
+    const Match& match = game.match;
     py::dict info;
-    info["phase"] = gamePhase;
-    info["player"] = currentPlayer;
-    info["group_ball"] = groupBall;
-    info["fouls"] = py::make_tuple(foulCount[0], foulCount[1]);
-    info["target_pockets"] = py::make_tuple(targetPocket[0], targetPocket[1]);
-    info["must_cross"] = mustCross;
-    info["rule_flags"] = ruleFlags;
+    info["phase"] = match.gamePhase;
+    info["player"] = match.currentPlayer;
+    info["group_ball"] = match.groupBall;
+    info["fouls"] = py::make_tuple(match.foulCount[0], match.foulCount[1]);
+    info["target_pockets"] = py::make_tuple(match.targetPocket[0], match.targetPocket[1]);
+    info["must_cross"] = match.mustCross;
+    info["rule_flags"] = match.ruleFlags;
     // A game that never had a message has an expiry of 0; any message sets it 5 s after a clock >= 0.
-    info["message"] = messageExpiry > 0.0 ? py::object(py::int_(messageId)) : py::object(py::none());
-    info["message_text"] = messageExpiry > 0.0 ? messageText() : py::object(py::none());
-    info["aim_angle"] = aimAngle;
-    info["placement_valid"] = placementValid;
-    info["clock"] = clockNow;
+    bool shown = game.referee.messageExpiry > 0.0;
+    info["message"] = shown ? py::object(py::int_(game.referee.messageId)) : py::object(py::none());
+    info["message_text"] = shown ? messageText(game) : py::object(py::none());
+    info["aim_angle"] = game.shot.aimAngle;
+    info["placement_valid"] = game.shot.placementValid;
+    info["clock"] = game.clock.clockNow;
     return info;
 }
 
-py::dict shotEvents()
+// first_contact is the ball the referee counts as touched first, as the simulator reports it;
+// raw_first_contact the ball the cue ball really touched first.
+py::dict shotEvents(const Game& game)
 {
     py::dict events;
-    events["moving_mask"] = movingMask;
-    events["pocketed_mask"] = pocketedMask;
-    events["first_contact"] = firstContact;
-    events["legal_pocket"] = legalPocket;
-    events["cue_cushion_mask"] = cueCushionMask;
-    events["cue_cushion_count"] = cueCushionCount;
+    events["moving_mask"] = game.world.movingMask;
+    events["pocketed_mask"] = game.shot.pocketedMask;
+    events["first_contact"] = judgedFirstContact(game.referee, game.shot);
+    events["raw_first_contact"] = game.shot.firstContact;
+    events["legal_pocket"] = game.referee.legalPocket;
+    events["cue_cushion_mask"] = game.shot.cueCushionMask;
+    events["cue_cushion_count"] = game.shot.cueCushionCount;
     return events;
+}
+
+// The balls the player to move may play now, by the referee's own test.
+std::vector<int> legalBalls(const Game& game)
+{
+    std::vector<int> legal;
+    int eightAllowed = mayPlayEight(game.match, game.world);
+    for (int i = 1; i < BallCount; i++)
+    {
+        if (game.world.balls[i].onTable == 1 && isLegalBall(game.match, i, eightAllowed))
+        {
+            legal.push_back(i);
+        }
+    }
+    return legal;
 }
 
 // Where the trajectories go: every sampled step, all sixteen positions and on-table flags.
@@ -202,73 +178,143 @@ struct Samples
     std::vector<double> positions;
     std::vector<unsigned char> onTable;
 
-    void take()
+    void take(const Game& game)
     {
-        times.push_back(clockNow);
-        for (int i = 0; i < BallCount; i++)
+        times.push_back(game.clock.clockNow);
+        for (const Ball& ball : game.world.balls)
         {
-            positions.push_back(balls[i].x);
-            positions.push_back(balls[i].y);
-            onTable.push_back(balls[i].onTable == 1 ? 1 : 0);
+            positions.push_back(ball.x);
+            positions.push_back(ball.y);
+            onTable.push_back(ball.onTable == 1 ? 1 : 0);
         }
     }
 };
 
-// Steps the rolling balls until the referee has judged the shot. Returns the steps taken, or -1 when
-// the balls still move after the cap.
-long long runToJudgement(double step, int every, Samples* samples)
+// A shot from its start to the referee's judgement, and what the Python side reports of it beyond
+// the game itself.
+struct ShotRun
 {
+    int shooter = 0;
+    double expiryBefore = 0.0; // the message's expiry before the shot: a new message moves it
+    Ball cueAtDrop;            // the cue ball as it fell, before the referee re-spotted it
+    long long steps = 0;       // -1 when the shot outlasted MaxShotTime, -2 when it was stopped
+};
+
+// Strikes the cue ball at the angle and speed from aiming, as the game's key release does.
+void startRun(Game& game, ShotRun& run, double angle, double speed)
+{
+    run.shooter = game.match.currentPlayer;
+    run.expiryBefore = game.referee.messageExpiry;
+    game.shot.aimAngle = angle;
+    game.shot.shotPower = speed;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+}
+
+// Steps the rolling balls until the referee has judged the shot, as a run without a display does.
+// The cue ball's record is kept while it falls, since the judgement re-spots it.
+void runToJudgement(Game& game, ShotRun& run, double step, int every, Samples* samples,
+                    const std::atomic<int>* stop)
+{
+    long long limit = shotStepLimit(step);
     long long steps = 0;
     if (samples != nullptr)
     {
-        samples->take();
+        samples->take(game);
     }
-    while (gamePhase == PhaseRolling)
+    run.cueAtDrop = game.world.balls[0];
+    while (game.match.gamePhase == PhaseRolling)
     {
-        if (steps == ShotStepCap)
+        if (steps == limit)
         {
-            return -1;
+            run.steps = -1;
+            return;
         }
-        runHeadlessStep(step);
-        steps++;
-        if (samples != nullptr && (steps % every == 0 || gamePhase != PhaseRolling))
+        // The flag is read once per thousand steps: a few milliseconds of work at most.
+        if (stop != nullptr && steps % 1024 == 0 && stop->load(std::memory_order_relaxed))
         {
-            samples->take();
+            run.steps = -2;
+            return;
+        }
+        runHeadlessStep(game, step);
+        steps++;
+        if (game.world.balls[0].falling == 1)
+        {
+            run.cueAtDrop = game.world.balls[0];
+        }
+        if (samples != nullptr && (steps % every == 0 || game.match.gamePhase != PhaseRolling))
+        {
+            samples->take(game);
         }
     }
-    return steps;
+    run.steps = steps;
 }
 
-py::dict runShot(Table& table, double step, int every)
+// The judgement's message code, -1 for a clean shot: the step that judges a shot sets a message only
+// for a foul or a decided game, and its expiry then lies beyond every earlier one.
+int raisedMessage(const Game& game, const ShotRun& run)
 {
-    activate(table);
-    double expiryBefore = messageExpiry;
-    int shooter = currentPlayer;
-    Samples samples;
-    long long steps = runToJudgement(step, every, every > 0 ? &samples : nullptr);
-    if (steps < 0)
+    return game.referee.messageExpiry != run.expiryBefore ? game.referee.messageId : -1;
+}
+
+// The winner of a decided game, -1 while it goes on. A decided game keeps the turn, so the player
+// to move is the shooter, who won only with the win message.
+int winnerOf(const Game& game, int message)
+{
+    if (game.match.gamePhase != PhaseGameOver)
     {
-        throw py::value_error("the balls still move after 10000000 steps");
+        return -1;
     }
+    return message == MsgWon ? game.match.currentPlayer : 1 - game.match.currentPlayer;
+}
+
+// 1 when the shot dropped a ball the shooter was allowed to play, judged as the referee judged the
+// shot: with the groups the shot decided and the balls it dropped already counted.
+int pottedLegalBall(const Game& game, const ShotRun& run)
+{
+    Match judged = game.match;
+    judged.currentPlayer = run.shooter;
+    int eightAllowed = mayPlayEight(judged, game.world);
+    for (int i = 1; i < BallCount; i++)
+    {
+        if ((game.shot.pocketedMask & (1 << i)) && isLegalBall(judged, i, eightAllowed))
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The pocket mouth a dropped ball left the table through, as the referee credits the eight's drop.
+int dropMouth(const Game& game, const ShotRun& run, int number)
+{
+    return dropPocket(number == 0 ? run.cueAtDrop : game.world.balls[number]);
+}
+
+py::dict shotRecord(const Game& game, const ShotRun& run, int every, const Samples& samples)
+{
+    int message = raisedMessage(game, run);
     py::dict result;
-    result["steps"] = steps;
-    result["shooter"] = shooter;
-    // The step that judges a shot sets a message only for a foul or a decided game; its expiry then
-    // lies beyond every earlier one, because the clock only grows.
-    bool raised = messageExpiry != expiryBefore;
-    result["message"] = raised ? py::object(py::int_(messageId)) : py::object(py::none());
-    result["message_text"] = raised ? messageText() : py::object(py::none());
+    result["steps"] = run.steps;
+    result["shooter"] = run.shooter;
+    result["message"] = message >= 0 ? py::object(py::int_(message)) : py::object(py::none());
+    result["message_text"] = message >= 0 ? messageText(game) : py::object(py::none());
     py::list dropped;
+    py::list through;
     for (int i = 0; i < BallCount; i++)
     {
-        if (pocketedMask & balls[i].mask)
+        if (game.shot.pocketedMask & (1 << i))
         {
-            dropped.append(py::make_tuple(i, balls[i].pocket));
+            int pocket = i == 0 ? run.cueAtDrop.pocket : game.world.balls[i].pocket;
+            dropped.append(py::make_tuple(i, pocket));
+            through.append(py::make_tuple(i, dropMouth(game, run, i)));
         }
     }
     result["dropped"] = dropped;
-    result["events"] = shotEvents();
-    result["match"] = matchInfo();
+    result["dropped_through"] = through;
+    result["potted_legal"] = pottedLegalBall(game, run) == 1;
+    result["winner"] = winnerOf(game, message);
+    result["events"] = shotEvents(game);
+    result["match"] = matchInfo(game);
     if (every > 0)
     {
         py::ssize_t count = (py::ssize_t)samples.times.size();
@@ -290,60 +336,377 @@ py::dict runShot(Table& table, double step, int every)
     return result;
 }
 
-// Every shot of the grid from the same start; the table is left as it was.
-py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::array::forcecast> angles,
-                 py::array_t<double, py::array::c_style | py::array::forcecast> speeds, double step)
+// The rolling shot on a copy of the table's game, without the interpreter's lock; the copy becomes
+// the table's game only once the referee has judged the shot.
+py::dict runShot(Table& table, double step, int every)
 {
-    activate(table);
-    CoreState start = {};
-    saveCore(start);
-    py::ssize_t angleCount = angles.size();
-    py::ssize_t speedCount = speeds.size();
-    std::vector<py::ssize_t> shape = {angleCount, speedCount};
-    py::array_t<int> steps(shape), pocketed(shape), firstTouched(shape), cushions(shape), message(shape),
-        player(shape), phase(shape);
-    py::array_t<double> cueX(shape), cueY(shape);
-    const double* angle = angles.data();
-    const double* speed = speeds.data();
-    py::ssize_t cell = 0;
-    for (py::ssize_t a = 0; a < angleCount; a++)
+    requireStep(step);
+    if (table.game.match.gamePhase != PhaseRolling)
     {
-        for (py::ssize_t s = 0; s < speedCount; s++, cell++)
+        refuse("run needs a rolling shot");
+    }
+    Game work = table.game;
+    ShotRun run;
+    run.shooter = work.match.currentPlayer;
+    run.expiryBefore = work.referee.messageExpiry;
+    Samples samples;
+    {
+        py::gil_scoped_release release;
+        runToJudgement(work, run, step, every, every > 0 ? &samples : nullptr, nullptr);
+    }
+    if (run.steps < 0)
+    {
+        refuse("the balls still move after " + std::to_string(MaxShotTime) + " simulated seconds");
+    }
+    table.game = work;
+    return shotRecord(work, run, every, samples);
+}
+
+// The output arrays of a grid, (angles, speeds) and per ball (angles, speeds, 16) or (…, 16, 2); the
+// pointers stay valid while the arrays live, so worker threads write them without the lock.
+struct GridArrays
+{
+    py::array_t<int> steps, pocketed, judgedFirst, rawFirst, cushions, message, player, phase, winner;
+    py::array_t<bool> pottedLegal;
+    py::array_t<double> cueX, cueY, positions;
+    py::array_t<signed char> dropPockets, dropMouths;
+
+    GridArrays(py::ssize_t angles, py::ssize_t speeds)
+        : steps({angles, speeds}), pocketed({angles, speeds}), judgedFirst({angles, speeds}),
+          rawFirst({angles, speeds}), cushions({angles, speeds}), message({angles, speeds}),
+          player({angles, speeds}), phase({angles, speeds}), winner({angles, speeds}),
+          pottedLegal({angles, speeds}), cueX({angles, speeds}), cueY({angles, speeds}),
+          positions({angles, speeds, (py::ssize_t)BallCount, (py::ssize_t)2}),
+          dropPockets({angles, speeds, (py::ssize_t)BallCount}),
+          dropMouths({angles, speeds, (py::ssize_t)BallCount})
+    {
+    }
+
+    py::dict asDict() const
+    {
+        py::dict result;
+        result["steps"] = steps;
+        result["pocketed_mask"] = pocketed;
+        result["first_contact"] = judgedFirst;
+        result["raw_first_contact"] = rawFirst;
+        result["cushions"] = cushions;
+        result["message"] = message;
+        result["next_player"] = player;
+        result["phase"] = phase;
+        result["winner"] = winner;
+        result["potted_legal"] = pottedLegal;
+        result["cue_x"] = cueX;
+        result["cue_y"] = cueY;
+        result["positions"] = positions;
+        result["drop_pockets"] = dropPockets;
+        result["drop_mouths"] = dropMouths;
+        return result;
+    }
+};
+
+// Raw pointers into GridArrays, taken while the lock is held.
+struct GridOutput
+{
+    int *steps, *pocketed, *judgedFirst, *rawFirst, *cushions, *message, *player, *phase, *winner;
+    bool* pottedLegal;
+    double *cueX, *cueY, *positions;
+    signed char *dropPockets, *dropMouths;
+};
+
+GridOutput gridOutput(GridArrays& arrays)
+{
+    return {arrays.steps.mutable_data(),       arrays.pocketed.mutable_data(),
+            arrays.judgedFirst.mutable_data(), arrays.rawFirst.mutable_data(),
+            arrays.cushions.mutable_data(),    arrays.message.mutable_data(),
+            arrays.player.mutable_data(),      arrays.phase.mutable_data(),
+            arrays.winner.mutable_data(),      arrays.pottedLegal.mutable_data(),
+            arrays.cueX.mutable_data(),        arrays.cueY.mutable_data(),
+            arrays.positions.mutable_data(),   arrays.dropPockets.mutable_data(),
+            arrays.dropMouths.mutable_data()};
+}
+
+// One grid shared out cell by cell among the threads; each cell is a copy of the start, so a cell's
+// result does not depend on the thread that ran it or on the order.
+struct GridJob
+{
+    const Game* start;
+    const double* angles;
+    const double* speeds;
+    long long speedCount;
+    long long cells;
+    double step;
+    GridOutput out;
+    std::atomic<long long> next{0};
+    std::atomic<long long> done{0};
+    std::atomic<int> stop{0};
+    std::atomic<long long> endless{-1}; // a cell whose shot outlasted MaxShotTime, -1 for none
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0; // worker threads not yet finished, under the mutex
+};
+
+void writeCell(GridJob& job, long long cell, const Game& game, const ShotRun& run)
+{
+    GridOutput& out = job.out;
+    int message = raisedMessage(game, run);
+    out.steps[cell] = (int)run.steps;
+    out.pocketed[cell] = game.shot.pocketedMask;
+    out.judgedFirst[cell] = judgedFirstContact(game.referee, game.shot);
+    out.rawFirst[cell] = game.shot.firstContact;
+    out.cushions[cell] = game.shot.cueCushionCount;
+    out.message[cell] = message;
+    out.player[cell] = game.match.currentPlayer;
+    out.phase[cell] = game.match.gamePhase;
+    out.winner[cell] = winnerOf(game, message);
+    out.pottedLegal[cell] = pottedLegalBall(game, run) == 1;
+    out.cueX[cell] = game.world.balls[0].x;
+    out.cueY[cell] = game.world.balls[0].y;
+    for (int i = 0; i < BallCount; i++)
+    {
+        out.positions[(cell * BallCount + i) * 2] = game.world.balls[i].x;
+        out.positions[(cell * BallCount + i) * 2 + 1] = game.world.balls[i].y;
+        int dropped = (game.shot.pocketedMask >> i) & 1;
+        int pocket = i == 0 ? run.cueAtDrop.pocket : game.world.balls[i].pocket;
+        out.dropPockets[cell * BallCount + i] = (signed char)(dropped ? pocket : 0);
+        out.dropMouths[cell * BallCount + i] = (signed char)(dropped ? dropMouth(game, run, i) : 0);
+    }
+}
+
+void runCells(GridJob& job)
+{
+    for (;;)
+    {
+        long long cell = job.next.fetch_add(1, std::memory_order_relaxed);
+        if (cell >= job.cells || job.stop.load(std::memory_order_relaxed))
         {
-            restoreCore(start);
-            aimAngle = angle[a];
-            shotPower = speed[s];
-            double expiryBefore = messageExpiry;
-            shoot();
-            long long taken = runToJudgement(step, 0, nullptr);
-            if (taken < 0)
+            break;
+        }
+        Game game = *job.start;
+        ShotRun run;
+        startRun(game, run, job.angles[cell / job.speedCount], job.speeds[cell % job.speedCount]);
+        runToJudgement(game, run, job.step, 0, nullptr, &job.stop);
+        if (run.steps == -1)
+        {
+            job.endless.store(cell, std::memory_order_relaxed);
+            job.stop.store(1, std::memory_order_relaxed);
+        }
+        if (run.steps < 0)
+        {
+            break;
+        }
+        writeCell(job, cell, game, run);
+        job.done.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::lock_guard<std::mutex> lock(job.mutex);
+    job.running--;
+    job.finished.notify_all();
+}
+
+// Every shot of the grid from the table's game, which stays as it was. The calling thread waits
+// without the lock and takes it back every GridPollInterval to let a pending Ctrl-C or an exception
+// of the progress callback through; either stops the workers at their next check, and the error
+// goes up once they have all finished.
+py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::array::forcecast> angles,
+                 py::array_t<double, py::array::c_style | py::array::forcecast> speeds, double step,
+                 int threads, py::object progress)
+{
+    requireStep(step);
+    if (threads < 1)
+    {
+        refuse("threads must be at least 1");
+    }
+    if (table.game.match.gamePhase != PhaseAiming)
+    {
+        refuse("a grid needs the aiming phase");
+    }
+    GridArrays arrays(angles.size(), speeds.size());
+    Game start = table.game;
+    GridJob job;
+    job.start = &start;
+    job.angles = angles.data();
+    job.speeds = speeds.data();
+    job.speedCount = speeds.size();
+    job.cells = (long long)angles.size() * speeds.size();
+    job.step = step;
+    job.out = gridOutput(arrays);
+    if (job.cells == 0)
+    {
+        return arrays.asDict();
+    }
+    int workers = (int)std::min<long long>(threads, job.cells);
+    bool failed = false;
+    {
+        py::gil_scoped_release release;
+        std::vector<std::thread> pool;
+        job.running = workers;
+        for (int i = 0; i < workers; i++)
+        {
+            pool.emplace_back(runCells, std::ref(job));
+        }
+        std::unique_lock<std::mutex> lock(job.mutex);
+        while (!job.finished.wait_for(lock, GridPollInterval, [&] { return job.running == 0; }))
+        {
+            lock.unlock();
             {
-                restoreCore(start);
-                throw py::value_error("the balls still move after 10000000 steps");
+                py::gil_scoped_acquire acquire;
+                failed = PyErr_CheckSignals() != 0;
+                if (!failed && !progress.is_none())
+                {
+                    PyObject* answer = PyObject_CallFunction(progress.ptr(), "L", job.done.load());
+                    failed = answer == nullptr;
+                    Py_XDECREF(answer);
+                }
             }
-            steps.mutable_data()[cell] = (int)taken;
-            pocketed.mutable_data()[cell] = pocketedMask;
-            firstTouched.mutable_data()[cell] = firstContact;
-            cushions.mutable_data()[cell] = cueCushionCount;
-            message.mutable_data()[cell] = messageExpiry != expiryBefore ? messageId : -1;
-            player.mutable_data()[cell] = currentPlayer;
-            phase.mutable_data()[cell] = gamePhase;
-            cueX.mutable_data()[cell] = balls[0].x;
-            cueY.mutable_data()[cell] = balls[0].y;
+            lock.lock();
+            if (failed)
+            {
+                job.stop.store(1);
+                break;
+            }
+        }
+        lock.unlock();
+        for (std::thread& worker : pool)
+        {
+            worker.join();
         }
     }
-    restoreCore(start);
-    py::dict result;
-    result["steps"] = steps;
-    result["pocketed_mask"] = pocketed;
-    result["first_contact"] = firstTouched;
-    result["cushions"] = cushions;
-    result["message"] = message;
-    result["next_player"] = player;
-    result["phase"] = phase;
-    result["cue_x"] = cueX;
-    result["cue_y"] = cueY;
-    return result;
+    if (failed)
+    {
+        throw py::error_already_set();
+    }
+    long long endless = job.endless.load();
+    if (endless >= 0)
+    {
+        refuse("the shot at angle " + std::to_string(job.angles[endless / job.speedCount]) + " and speed " +
+               std::to_string(job.speeds[endless % job.speedCount]) + " still rolls after " +
+               std::to_string(MaxShotTime) + " simulated seconds");
+    }
+    if (!progress.is_none())
+    {
+        progress(job.done.load());
+    }
+    return arrays.asDict();
+}
+
+// A new game with a seeded rack: the generator the rack draws from is the game's own, so a copy of
+// the table carries on with the same sequence.
+Game rackedGame(unsigned seed, int flags)
+{
+    Game game;
+    game.match.ruleFlags = flags;
+    game.random = seededRandom(seed);
+    startNewGame(game);
+    requireValid(game, "rules");
+    return game;
+}
+
+// The sense of a set-up position beyond its fields: the balls and the standing of the match must be
+// ones the rules can reach.
+void requireSensiblePosition(const Game& game, int inHand)
+{
+    const Match& match = game.match;
+    const World& world = game.world;
+    int objectBalls = 0;
+    for (int i = 1; i < BallCount; i++)
+    {
+        objectBalls += world.balls[i].onTable;
+    }
+    if (objectBalls == 0)
+    {
+        refuse("balls: no object ball on the table; the game would already be over");
+    }
+    if (!(match.ruleFlags & RuleFreePlay) && world.balls[8].onTable == 0)
+    {
+        refuse("balls: the eight is missing; eight-ball is lost when the eight drops early, so a table "
+               "without it needs the free_play rule");
+    }
+    if (!inHand && world.balls[0].onTable == 0)
+    {
+        refuse("balls: the cue ball 0 is missing and the player does not have it in hand");
+    }
+    if (inHand && !(match.ruleFlags & RuleLageverbesserung))
+    {
+        refuse("in_hand: the cue ball in hand needs the ball_in_hand rule");
+    }
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        if (match.foulCount[p] < 0 || match.foulCount[p] > 2)
+        {
+            refuse("fouls: " + std::to_string(match.foulCount[p]) +
+                   " fouls in a row; the third ends the game, so each count is 0 to 2");
+        }
+    }
+    if (!inHand && match.mustCross != 0 && world.balls[0].x < HeadSpotX)
+    {
+        refuse("must_cross: only a cue ball placed in hand, between the head line and the head cushion, "
+               "must still cross the centre line");
+    }
+}
+
+// A cleared table with the given balls and standing. The turn starts as a turn of the game does:
+// aiming at the nearest legal ball, or with the cue ball in hand, where given or on the head spot.
+Game setUpGame(int flags, int player, int groupBall, std::array<int, 2> fouls, std::array<int, 2> targets,
+               int mustCross, int inHand, const std::vector<std::tuple<int, double, double>>& placed)
+{
+    Game game;
+    Match& match = game.match;
+    match.ruleFlags = flags;
+    match.currentPlayer = player;
+    match.groupBall = groupBall;
+    match.foulCount[0] = fouls[0];
+    match.foulCount[1] = fouls[1];
+    match.targetPocket[0] = targets[0];
+    match.targetPocket[1] = targets[1];
+    match.mustCross = mustCross >= 0 ? mustCross : 0;
+    clearTable(game.world);
+    int cueGiven = 0;
+    for (const auto& [number, x, y] : placed)
+    {
+        if (number < 0 || number >= BallCount)
+        {
+            refuse("balls: no ball " + std::to_string(number));
+        }
+        placeBall(game.world, number, x, y);
+        cueGiven |= number == 0;
+    }
+    requireValid(game, "position");
+    requireSensiblePosition(game, inHand);
+    if (inHand)
+    {
+        double x = game.world.balls[0].x;
+        double y = game.world.balls[0].y;
+        respotCueBall(game.world, match, game.shot);
+        if (cueGiven)
+        {
+            placeCueBall(game.world, game.shot, x, y);
+        }
+        // Re-spotting arms the centre-line rule as its option says, unless the position says otherwise.
+        if (mustCross >= 0)
+        {
+            match.mustCross = mustCross;
+        }
+    }
+    else
+    {
+        startAiming(game.world, match, game.shot);
+    }
+    requireValid(game, "position");
+    return game;
+}
+
+// A pickled state: exactly the packed size, and a value the game can reach.
+void loadState(Table& table, const py::bytes& data)
+{
+    std::string bytes = data;
+    if ((int)bytes.size() != packedGameSize())
+    {
+        refuse("the saved table has " + std::to_string(bytes.size()) + " bytes, not " +
+               std::to_string(packedGameSize()));
+    }
+    Game loaded;
+    unpackGame(loaded, reinterpret_cast<const unsigned char*>(bytes.data()));
+    requireValid(loaded, "the saved table");
+    table.game = loaded;
 }
 
 } // namespace
@@ -353,176 +716,103 @@ PYBIND11_MODULE(_core, module)
     module.doc() = "The cuesim game's compiled core; use the cuesim package, not this module.";
 
     py::class_<Table>(module, "Core")
-        .def(py::init(
-            []()
-            {
-                auto table = std::make_unique<Table>();
-                startTable(*table);
-                saveCore(table->state);
-                return table;
-            }))
-        .def(py::init(
-            [](Table& other)
-            {
-                auto table = std::make_unique<Table>();
-                table->state = currentState(other);
-                return table;
-            }))
-        .def("new_game",
-             [](Table& table, unsigned seed, int flags)
-             {
-                 startTable(table);
-                 ruleFlags = flags;
-                 srand(seed);
-                 newGame();
-             })
-        .def("clear_table",
-             [](Table& table, int flags, int player,
-                const std::vector<std::tuple<int, double, double>>& placed)
-             {
-                 startTable(table);
-                 ruleFlags = flags;
-                 clearTable();
-                 for (const auto& [number, x, y] : placed)
-                 {
-                     placeBall(number, x, y);
-                 }
-                 currentPlayer = player;
-                 startAiming();
-             })
-        .def("positions",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballPairs(&Ball::x, &Ball::y);
-             })
-        .def("velocities",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballPairs(&Ball::vx, &Ball::vy);
-             })
-        .def("on_table",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballValues<bool>([](const Ball& b) { return b.onTable == 1; });
-             })
-        .def("falling",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballValues<bool>([](const Ball& b) { return b.falling == 1; });
-             })
+        .def(py::init<>())
+        .def(py::init<const Table&>())
+        .def("new_game", [](Table& t, unsigned seed, int flags) { t.game = rackedGame(seed, flags); })
+        .def(
+            "set_up",
+            [](Table& t, int flags, int player, int groupBall, std::array<int, 2> fouls,
+               std::array<int, 2> targets, int mustCross, bool inHand,
+               const std::vector<std::tuple<int, double, double>>& placed)
+            { t.game = setUpGame(flags, player, groupBall, fouls, targets, mustCross, inHand, placed); },
+            py::arg("flags"), py::arg("player"), py::arg("group_ball"), py::arg("fouls"), py::arg("targets"),
+            py::arg("must_cross"), py::arg("in_hand"), py::arg("balls"))
+        .def("positions", [](Table& t) { return ballPairs(t.game.world, &Ball::x, &Ball::y); })
+        .def("velocities", [](Table& t) { return ballPairs(t.game.world, &Ball::vx, &Ball::vy); })
+        .def("on_table", [](Table& t)
+             { return ballValues<bool>(t.game.world, [](const Ball& b) { return b.onTable == 1; }); })
+        .def("falling", [](Table& t)
+             { return ballValues<bool>(t.game.world, [](const Ball& b) { return b.falling == 1; }); })
         .def("pockets",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballValues<int>([](const Ball& b) { return b.pocket; });
-             })
-        .def("fall_progress",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballValues<double>([](const Ball& b) { return b.fallProgress; });
-             })
-        .def("fall_speeds",
-             [](Table& t)
-             {
-                 activate(t);
-                 return ballValues<double>([](const Ball& b) { return b.fallSpeed; });
-             })
+             [](Table& t) { return ballValues<int>(t.game.world, [](const Ball& b) { return b.pocket; }); })
+        .def("fall_progress", [](Table& t)
+             { return ballValues<double>(t.game.world, [](const Ball& b) { return b.fallProgress; }); })
+        .def("fall_speeds", [](Table& t)
+             { return ballValues<double>(t.game.world, [](const Ball& b) { return b.fallSpeed; }); })
         .def("orientations",
              [](Table& t)
              {
-                 activate(t);
                  py::array_t<double> array({BallCount, 16});
                  for (int i = 0; i < BallCount; i++)
                  {
-                     std::memcpy(array.mutable_data(i), balls[i].orientation, sizeof balls[i].orientation);
+                     std::memcpy(array.mutable_data(i), t.game.world.balls[i].orientation,
+                                 sizeof t.game.world.balls[i].orientation);
                  }
                  return array;
              })
-        .def("match",
-             [](Table& t)
-             {
-                 activate(t);
-                 return matchInfo();
-             })
-        .def("events",
-             [](Table& t)
-             {
-                 activate(t);
-                 return shotEvents();
-             })
+        .def("match", [](Table& t) { return matchInfo(t.game); })
+        .def("events", [](Table& t) { return shotEvents(t.game); })
+        .def("legal_balls", [](Table& t) { return legalBalls(t.game); })
         .def("set_rule_flags",
              [](Table& t, int flags)
              {
-                 activate(t);
-                 ruleFlags = flags;
+                 if ((flags & ~RuleWordBits) != 0)
+                 {
+                     refuse("rule flags " + std::to_string(flags) + " reach beyond the rule word");
+                 }
+                 t.game.match.ruleFlags = flags;
              })
         .def("aim",
              [](Table& t, double angle)
              {
-                 activate(t);
-                 aimAngle = angle;
+                 if (!std::isfinite(angle))
+                 {
+                     refuse("the angle must be finite");
+                 }
+                 t.game.shot.aimAngle = angle;
              })
         .def("shoot",
              [](Table& t, double speed)
              {
-                 activate(t);
-                 shotPower = speed;
-                 shoot();
+                 if (!(speed >= 0.0 && speed <= MaxShotPower))
+                 {
+                     refuse("the speed must lie within 0.." + std::to_string(MaxShotPower) + " m/s");
+                 }
+                 t.game.shot.shotPower = speed;
+                 startShot(t.game.referee, t.game.world, t.game.match, t.game.shot, t.game.clock.clockNow);
              })
-        .def("run", &runShot)
+        .def("run", &runShot, py::arg("step"), py::arg("every"))
         .def("place",
              [](Table& t, double x, double y)
              {
-                 activate(t);
-                 double oldX = balls[0].x;
-                 double oldY = balls[0].y;
-                 int oldValid = placementValid;
-                 placeCueBall(x, y);
-                 py::tuple spot = py::make_tuple(balls[0].x, balls[0].y);
-                 if (!confirmPlacement())
+                 Game work = t.game;
+                 placeCueBall(work.world, work.shot, x, y);
+                 py::tuple spot = py::make_tuple(work.world.balls[0].x, work.world.balls[0].y);
+                 if (!confirmPlacement(work.world, work.match, work.shot))
                  {
-                     balls[0].x = oldX;
-                     balls[0].y = oldY;
-                     placementValid = oldValid;
                      return py::make_tuple(false, spot);
                  }
+                 t.game = work;
                  return py::make_tuple(true, spot);
              })
-        .def("grid", &runGrid)
-        .def("same_game", [](Table& a, Table& b) { return sameGame(currentState(a), currentState(b)); })
+        .def("grid", &runGrid, py::arg("angles"), py::arg("speeds"), py::arg("step"), py::arg("threads") = 1,
+             py::arg("progress") = py::none())
+        .def("same_game", [](const Table& a, const Table& b) { return sameGame(a.game, b.game) != 0; })
+        .def("hash", [](const Table& t) { return hashGame(t.game); })
         .def("to_bytes",
-             [](Table& t)
+             [](const Table& t)
              {
-                 const CoreState& state = currentState(t);
-                 return py::bytes(reinterpret_cast<const char*>(&state), sizeof state);
+                 std::string bytes(packedGameSize(), '\0');
+                 packGame(t.game, reinterpret_cast<unsigned char*>(bytes.data()));
+                 return py::bytes(bytes);
              })
-        .def("from_bytes",
-             [](Table& t, py::bytes data)
-             {
-                 std::string text = data;
-                 if (text.size() != sizeof(CoreState))
-                 {
-                     throw py::value_error("the saved table has " + std::to_string(text.size()) +
-                                           " bytes, not " + std::to_string(sizeof(CoreState)));
-                 }
-                 std::memcpy(&t.state, text.data(), sizeof t.state);
-                 if (liveTable == &t)
-                 {
-                     restoreCore(t.state);
-                 }
-             });
+        .def("from_bytes", &loadState);
 
     module.def("cushion_segments",
                []()
                {
-                   buildCushionSegments();
                    py::list segments;
-                   for (const CushionSegment& segment : cushionSegments)
+                   for (const CushionSegment& segment : CushionSegments)
                    {
                        segments.append(py::make_tuple(segment.x0, segment.y0,
                                                       segment.x0 + segment.ux * segment.length,
@@ -531,13 +821,17 @@ PYBIND11_MODULE(_core, module)
                    return segments;
                });
     module.attr("VERSION") = CUESIM_VERSION;
-    module.attr("STATE_SIZE") = sizeof(CoreState);
+    module.attr("STATE_FORMAT") = StateFormat;
+    module.attr("STATE_SIZE") = packedGameSize();
+    module.attr("MIN_STEP") = MinStepLength;
+    module.attr("MAX_SHOT_TIME") = MaxShotTime;
     module.attr("BALL_RADIUS") = BallRadius;
     module.attr("TABLE_HALF_LENGTH") = TableHalfLength;
     module.attr("TABLE_HALF_WIDTH") = TableHalfWidth;
     module.attr("MAX_STEP") = MaxStepLength;
     module.attr("MAX_SPEED") = MaxShotPower;
     module.attr("DEFAULT_RULE_FLAGS") = DefaultRuleFlags;
+    module.attr("MUST_CROSS") = RuleMustCrossHalf;
     module.attr("HAND_MAX_X") = HandMaxX;
     module.attr("HAND_MAX_ABS_Y") = HandMaxAbsY;
     module.attr("HEAD_LINE_X") = HeadSpotX;

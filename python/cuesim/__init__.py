@@ -27,8 +27,8 @@ import numpy as np
 from . import _core
 
 __all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "evaluate", "RULES", "PHASES",
-           "MESSAGES", "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED", "MAX_STEP",
-           "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES"]
+           "MESSAGES", "MESSAGE_CODES", "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED",
+           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES"]
 __version__ = _core.VERSION
 
 #: The seven rule options by name, in the order of the game's rules menu, with their bit.
@@ -45,6 +45,19 @@ RULES = {
 PHASES = ("game_over", "rolling", "aiming", "placing")
 #: The referee's German texts, indexed by the low twelve bits of a message code.
 MESSAGES = _core.MESSAGES
+#: What each message code of the referee means. Codes with the bit 0x1000 decide the game; the
+#: player named in front of their text is the shooter, who won (0x1003) or lost (the others).
+MESSAGE_CODES = {
+    0: "foul: the cue ball dropped",
+    1: "foul: a ball of the other player's group dropped",
+    0x1002: "lost: the eight dropped before the shooter's group was cleared",
+    0x1003: "won: the eight dropped legally (free play: the last object ball dropped)",
+    4: "foul: the cue ball touched no ball (and reached fewer than three cushions)",
+    5: "foul: the first ball the cue ball touched is not one the shooter may play",
+    0x1006: "lost: the third foul in a row",
+    7: "foul: the cue ball placed in hand touched a ball before it crossed the centre line",
+    0x1008: "lost: the eight dropped into another pocket than its target",
+}
 
 BALL_RADIUS = _core.BALL_RADIUS
 TABLE_LENGTH = 2.0 * _core.TABLE_HALF_LENGTH
@@ -56,12 +69,10 @@ MAX_STEP = _core.MAX_STEP
 DEFAULT_STEP = 0.004
 # Rolling friction takes 0.1 m/s off a ball's speed every second, so a ball at the cue's top speed
 # rolls for 75 s if nothing stops it sooner; the longest shots seen (a lone cue ball along the
-# cushions) last 16 s. No shot outlasts MAX_SHOT_TIME simulated seconds.
-MAX_SHOT_TIME = 100.0
-# The core gives up on a shot after this many steps, so a shorter step than MIN_STEP could leave a
-# shot unfinished after seconds of work; it is refused before anything runs.
-_CORE_STEP_CAP = 10_000_000
-MIN_STEP = MAX_SHOT_TIME / _CORE_STEP_CAP
+# cushions) last 16 s. No shot outlasts MAX_SHOT_TIME simulated seconds, and a step shorter than
+# MIN_STEP, which could leave a shot unfinished after seconds of work, is refused before anything runs.
+MAX_SHOT_TIME = _core.MAX_SHOT_TIME
+MIN_STEP = _core.MIN_STEP
 # Samples one trajectory may hold: 280 bytes each, so the longest shot sampled this densely needs at
 # most 280 MB.
 MAX_SAMPLES = 1_000_000
@@ -252,13 +263,22 @@ class ShotResult:
     """What one shot did, as judged by the referee.
 
     steps: simulation steps until every ball stopped; shooter: the player who shot; dropped: the
-    balls that dropped, as (ball, pocket) pairs in ball order (pocket 0: the ball left the table
-    without a pocket capturing it); first_contact: the first ball the cue ball touched as the
-    referee counts it (on an open table, the ball that decided the groups), or None;
-    cue_cushions: how many different cushions the cue ball struck; message and message_text: the
-    referee's message for this shot, None for a clean shot; foul: the shot was a foul; game_over:
-    the shot decided the game, won by winner; next_player and phase: who plays next, and how.
-    trajectory: the sampled positions when run was asked for them, else None.
+    balls that dropped, as (ball, pocket) pairs in ball order, with the pocket the rules recorded
+    (0: no pocket captured the ball; it crossed a cushion line, often along a cushion into a pocket
+    mouth); dropped_through: the same balls as (ball, mouth) pairs, with the pocket whose mouth the
+    ball left the table through (the recorded pocket, or the nearest pocket within its capture
+    radius plus a ball diameter of where the ball left the cloth, as the referee credits the eight;
+    0 only for a ball that left the table elsewhere); first_contact: the first ball the cue ball
+    touched as the referee counts it (on an open table, the ball whose drop decided the groups), or
+    None; raw_first_contact: the ball the cue ball really touched first, or None; cue_cushions: how
+    many different cushions the cue ball struck; message and message_text: the referee's message for
+    this shot, None for a clean shot (MESSAGE_CODES says what each code means); foul: the rules call
+    the shot a foul (a game lost by dropping the eight is lost, not a foul; the third foul in a row
+    is both); potted_legal: a ball dropped that the shooter was allowed to play, by the referee's
+    test with the groups the shot decided; keeps_turn: the shooter plays the next shot; game_over:
+    the shot decided the game, won by winner; won, lost: it did, for the shooter or against;
+    next_player and phase: who plays next, and how. trajectory: the sampled positions when run was
+    asked for them, else None.
     """
 
     steps: int
@@ -274,6 +294,12 @@ class ShotResult:
     winner: Optional[int]
     next_player: int
     phase: str
+    dropped_through: tuple
+    raw_first_contact: Optional[int]
+    potted_legal: bool
+    keeps_turn: bool
+    won: bool
+    lost: bool
     trajectory: Optional[Trajectory] = None
 
     __eq__ = _same_fields
@@ -287,10 +313,16 @@ class ShotResult:
 class GridResult:
     """Shots over a grid of angles and speeds from one table; every array is (angles, speeds).
 
-    steps; pocketed: bit 1 << n set for every ball n that dropped; first_contact: 0 when none;
-    cushions: cushions the cue ball struck; message: the referee's code, -1 for a clean shot;
-    next_player; phase: the number of the phase after the shot (an index into PHASES); cue_x, cue_y:
-    where the cue ball ended.
+    steps; pocketed: bit 1 << n set for every ball n that dropped; first_contact: the first ball
+    touched as the referee counts it, raw_first_contact: the ball really touched first, 0 when none;
+    cushions: cushions the cue ball struck; message: the referee's code (see MESSAGE_CODES), -1 for
+    a clean shot; next_player; phase: the number of the phase after the shot (an index into PHASES);
+    winner: the player who won the game with the shot or against it, -1 while it goes on;
+    potted_legal: a ball the shooter was allowed to play dropped; cue_x, cue_y: where the cue ball
+    ended. Per ball, (angles, speeds, 16): drop_pockets, the pocket the rules recorded for each ball
+    that dropped (0 also when none captured it, and for the balls that did not drop), drop_mouths,
+    the pocket whose mouth it left the table through (as ShotResult.dropped_through); and
+    positions (angles, speeds, 16, 2), where every ball ended (a ball off the table where it left).
     """
 
     angles: np.ndarray
@@ -304,9 +336,20 @@ class GridResult:
     phase: np.ndarray
     cue_x: np.ndarray
     cue_y: np.ndarray
+    raw_first_contact: np.ndarray
+    winner: np.ndarray
+    potted_legal: np.ndarray
+    positions: np.ndarray
+    drop_pockets: np.ndarray
+    drop_mouths: np.ndarray
 
     __eq__ = _same_fields
     __hash__ = None
+
+    @property
+    def game_over(self):
+        """Boolean (angles, speeds) array: where the shot decided the game."""
+        return self.phase == PHASES.index("game_over")
 
     def dropped(self, ball):
         """Boolean (angles, speeds) array: where the shot dropped the given ball."""
@@ -320,36 +363,53 @@ class GridResult:
 
 
 class Table:
-    """One game of eight-ball: a new game with a seeded rack, or a cleared table with chosen balls.
+    """One game of eight-ball: a new game with a seeded rack, or any position with chosen balls.
 
-    Table(seed=7) racks as the game does after srand(7); Table() uses the C library's start seed 1.
-    Table(balls={0: (0.7, 0.0), 8: (-0.9, 0.3)}) clears the table and puts the given balls on it by
-    number, at (x, y) in metres; the cue ball 0 is needed; player says who shoots first.
+    Table(seed=7) racks as the game does with seed 7; Table() racks with seed 1, as the game's first
+    rack does. Table(balls={0: (0.7, 0.0), 8: (-0.9, 0.3)}) clears the table and puts the given balls
+    on it by number, at (x, y) in metres. The standing of the match, named as Match names it:
+    player, who shoots; groups, (player 0's, player 1's) as ("solids", "stripes") or the other way
+    round, None for an open table; fouls, fouls in a row per player (0 to 2: the third ends the
+    game); target_pockets, per player the pocket 1 to 6 the eight must go into, 0 while not fixed;
+    must_cross, the cue ball placed in hand must still cross the centre line (None: as the rules say
+    for a cue ball in hand, else no); in_hand, the player has the cue ball in hand and places it
+    first (the phase is then "placing"; ball 0, when given, is where the hand starts). The cue ball
+    is needed unless in hand; without the free_play rule so is the eight.
     rules: a mapping of RULES names to True/False (the others keep their default), or a collection
-    of the names to switch on (all others off). Either way the turn starts aiming at the nearest
-    ball the player may play.
+    of the names to switch on (all others off). A turn starts aiming at the nearest ball the player
+    may play.
 
     Bad input raises ValueError naming what was wrong, and the table is left as it was.
 
-    Only racking draws random numbers, from the C library's generator, which each new game seeds;
-    the tables share nothing else.
+    Each table is a value of its own, the random generator its rack drew from included: a copy
+    carries on with the same sequence, and tables share nothing.
     """
 
-    def __init__(self, rules=None, seed=None, balls=None, player=0):
+    def __init__(self, rules=None, seed=None, balls=None, player=0, groups=None, fouls=(0, 0),
+                 target_pockets=(0, 0), must_cross=None, in_hand=False):
         flags = _rule_flags(rules)
         player = _integer(player, "player", 0, 1)
         if balls is None:
             seed = 1 if seed is None else _integer(seed, "seed", 0, 2**32 - 1)
-            if player != 0:
-                raise ValueError("player: a new game always starts with player 0")
+            given = dict(player=player != 0, groups=groups is not None, fouls=_pair(fouls, "fouls") != (0, 0),
+                         target_pockets=_pair(target_pockets, "target_pockets") != (0, 0),
+                         must_cross=must_cross is not None, in_hand=_switch(in_hand, "in_hand"))
+            for name, set_up in given.items():
+                if set_up:
+                    raise ValueError(f"{name}: a new game always starts from the rack; give balls= for a position")
             self._core = _core.Core()
             self._core.new_game(seed, flags)
             return
         if seed is not None:
             raise ValueError("seed: a cleared table with placed balls has no rack to seed")
-        placed = _placed_balls(balls)
+        in_hand = _switch(in_hand, "in_hand")
+        placed = _placed_balls(balls, need_cue=not in_hand)
+        fouls = tuple(_integer(count, "fouls", 0, 2) for count in _pair(fouls, "fouls"))
+        targets = tuple(_integer(pocket, "target_pockets", 0, 6)
+                        for pocket in _pair(target_pockets, "target_pockets"))
+        cross = -1 if must_cross is None else (_core.MUST_CROSS if _switch(must_cross, "must_cross") else 0)
         self._core = _core.Core()
-        self._core.clear_table(flags, player, placed)
+        self._core.set_up(flags, player, _group_ball(groups), fouls, targets, cross, in_hand, placed)
 
     # Reading the state.
 
@@ -440,6 +500,12 @@ class Table:
         """The seven rule options by name."""
         return self.match.rules
 
+    def legal_balls(self):
+        """The balls on the table the player to move may play now, by the referee's own test: on an
+        open table every object ball but the eight, then the player's group, and the eight once the
+        group is cleared; under free play every ball. A tuple in ball order."""
+        return tuple(self._core.legal_balls())
+
     def set_rules(self, rules):
         """Switches rule options, as the game's rules menu does during play: a mapping of names to
         True/False changes only those, a collection of names switches exactly those on."""
@@ -505,17 +571,20 @@ class Table:
                              "overlaps a ball or reaches over a corner pocket")
         return spot
 
-    def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None):
+    def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None,
+              threads=None):
         """Runs a shot from this table's state for every angle and every speed and returns a
         GridResult of (len(angles), len(speeds)) arrays; the table itself is left as it was.
 
-        processes=N shares the grid out among at most N worker processes (no more than the machine's
-        cores), from one pool that later calls reuse; client= a dask.distributed Client spreads it
-        over the cluster's workers instead. The results are the same to the bit either way.
+        By default the shots run on threads in this process, one per core (threads=N: N of them),
+        without holding the interpreter's lock. processes=N shares the grid out among at most N
+        worker processes (no more than the machine's cores), from one pool that later calls reuse;
+        client= a dask.distributed Client spreads it over the cluster's workers instead. The results
+        are the same to the bit either way.
         progress: True shows a tqdm bar on standard error, False never, None only on an interactive
         terminal once the grid has run for a second. Ctrl-C stops the grid within a fraction of a
         second."""
-        return evaluate([self], angles, speeds, step, processes, progress, client)[0]
+        return evaluate([self], angles, speeds, step, processes, progress, client, threads)[0]
 
     def plot(self, ax=None, trajectory=None, numbers=True, title=None, scale=True):
         """Draws the table from above with matplotlib: cloth, cushions, pockets, the balls in play in
@@ -542,22 +611,27 @@ class Table:
         return self.copy()
 
     def __eq__(self, other):
-        """Tables are equal when their balls, shot records and match hold the same bits; the clock
-        and the camera are not compared."""
+        """Tables are equal when their whole games hold the same bits: balls, match, shot records,
+        referee, random generator, clock and view. Copies are equal; so are tables built alike."""
         if not isinstance(other, Table):
             return NotImplemented
         return self._core.same_game(other._core)
 
     __hash__ = None
 
+    # The pickled state is the game packed field by field without padding, the same on every
+    # machine; loading checks that it is a game the rules can reach before the table takes it.
     def __getstate__(self):
-        return {"version": __version__, "state": self._core.to_bytes()}
+        return {"version": __version__, "format": _core.STATE_FORMAT, "state": self._core.to_bytes()}
 
     def __setstate__(self, saved):
-        if not isinstance(saved, dict) or saved.get("version") != __version__:
+        if not isinstance(saved, dict) or saved.get("format") != _core.STATE_FORMAT:
             raise ValueError("the pickled table comes from another version of cuesim")
-        self._core = _core.Core()
-        self._core.from_bytes(saved["state"])
+        if not isinstance(saved.get("state"), bytes):
+            raise ValueError("the pickled table holds no saved state")
+        core = _core.Core()
+        core.from_bytes(saved["state"])
+        self._core = core
 
     def __repr__(self):
         match = self.match
@@ -570,7 +644,8 @@ class Table:
             raise ValueError(f"{what} needs the {phase} phase, the table is {current}")
 
 
-def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None):
+def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None,
+             threads=None):
     """One grid of shots, every angle with every speed, from each of many tables (positions); returns
     a list of GridResult in the tables' order, each equal to table.batch(angles, speeds). processes,
     progress and client as for Table.batch; with a client the shots of all tables are spread over the
@@ -591,16 +666,47 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
             raise ValueError("processes and client: a grid runs either in local processes or on a cluster")
     if progress is not None and not isinstance(progress, (bool, np.bool_)):
         raise ValueError(f"progress must be True, False or None, not {progress!r}")
-    grids = run_grids(tables, angles, speeds, step, processes, progress, client)
+    if threads is not None:
+        threads = _integer(threads, "threads", 1, 1024)
+        if processes is not None or client is not None:
+            raise ValueError("threads: a grid runs on threads here, in processes or on a cluster, one of them")
+    grids = run_grids(tables, angles, speeds, step, processes, progress, client, threads)
     return [GridResult(angles=angles.copy(), speeds=speeds.copy(), steps=arrays["steps"],
                        pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"],
                        cushions=arrays["cushions"], message=arrays["message"],
                        next_player=arrays["next_player"], phase=arrays["phase"], cue_x=arrays["cue_x"],
-                       cue_y=arrays["cue_y"])
+                       cue_y=arrays["cue_y"], raw_first_contact=arrays["raw_first_contact"],
+                       winner=arrays["winner"], potted_legal=arrays["potted_legal"],
+                       positions=arrays["positions"], drop_pockets=arrays["drop_pockets"],
+                       drop_mouths=arrays["drop_mouths"])
             for arrays in grids]
 
 
-def _placed_balls(balls):
+def _pair(value, what):
+    """A (player 0, player 1) pair."""
+    if isinstance(value, (str, bytes)):
+        raise ValueError(f"{what} must be a pair (player 0, player 1), not {value!r}")
+    try:
+        first, second = value
+    except (TypeError, ValueError):
+        raise ValueError(f"{what} must be a pair (player 0, player 1), not {value!r}") from None
+    return first, second
+
+
+def _group_ball(groups):
+    """The core's group ball, a ball of player 0's group, for groups as Match gives them."""
+    if groups is None:
+        return 0
+    if isinstance(groups, str):
+        raise ValueError(f"groups must be (player 0's, player 1's) or None, not {groups!r}")
+    if tuple(_pair(groups, "groups")) == ("solids", "stripes"):
+        return 1
+    if tuple(_pair(groups, "groups")) == ("stripes", "solids"):
+        return 9
+    raise ValueError(f"groups must be ('solids', 'stripes'), ('stripes', 'solids') or None, not {groups!r}")
+
+
+def _placed_balls(balls, need_cue=True):
     try:
         items = list(balls.items())
     except AttributeError:
@@ -615,7 +721,7 @@ def _placed_balls(balls):
         x = _real(x, f"ball {number}: x", -_CLOTH_X, _CLOTH_X)
         y = _real(y, f"ball {number}: y", -_CLOTH_Y, _CLOTH_Y)
         placed.append((number, x, y))
-    if not any(number == 0 for number, _, _ in placed):
+    if need_cue and not any(number == 0 for number, _, _ in placed):
         raise ValueError("balls: the cue ball 0 is missing")
     for i, (first, x1, y1) in enumerate(placed):
         for second, x2, y2 in placed[i + 1:]:
@@ -629,13 +735,13 @@ def _shot_result(raw, step):
     message = raw["message"]
     phase = PHASES[match["phase"]]
     game_over = phase == "game_over"
-    winner = None
-    if game_over:
-        winner = match["player"] if message == _WON else 1 - match["player"]
+    winner = raw["winner"] if raw["winner"] >= 0 else None
     trajectory = None
     if "times" in raw:
         trajectory = Trajectory(times=raw["times"], positions=raw["positions"], on_table=raw["on_table"])
     first = raw["events"]["first_contact"]
+    raw_first = raw["events"]["raw_first_contact"]
+    shooter = raw["shooter"]
     return ShotResult(
         steps=raw["steps"],
         time=raw["steps"] * step,
@@ -650,5 +756,11 @@ def _shot_result(raw, step):
         winner=winner,
         next_player=match["player"],
         phase=phase,
+        dropped_through=tuple(tuple(pair) for pair in raw["dropped_through"]),
+        raw_first_contact=raw_first if raw_first != 0 else None,
+        potted_legal=raw["potted_legal"],
+        keeps_turn=not game_over and match["player"] == shooter,
+        won=game_over and winner == shooter,
+        lost=game_over and winner != shooter,
         trajectory=trajectory,
     )

@@ -215,8 +215,25 @@ def _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client):
         raise
 
 
-def run_grids(tables, angles, speeds, step, processes=None, progress=None, client=None):
-    """One grid of shots per table, as dicts of (angles, speeds) arrays named as the core names them."""
+def _run_threads(tables, angles, speeds, step, grids, bar, threads):
+    """Each table's whole grid in one call of the core, which shares its shots out among threads
+    without the interpreter's lock, moves the bar as they finish and stops at Ctrl-C."""
+    for which, table in enumerate(tables):
+        shown = 0
+
+        def advance(done):
+            nonlocal shown
+            bar.update(done - shown)
+            shown = done
+
+        grids.arrays[which] = table._core.grid(angles, speeds, step, threads,
+                                               advance if bar is not None else None)
+
+
+def run_grids(tables, angles, speeds, step, processes=None, progress=None, client=None, threads=None):
+    """One grid of shots per table, as dicts of (angles, speeds) arrays named as the core names them.
+    Without processes or a client the grid runs on threads in this process: threads of them, or one
+    per core."""
     grids = _Grids(tables, angles, speeds, step)
     shots = _block_shots(step)
     if client is not None:
@@ -233,6 +250,8 @@ def run_grids(tables, angles, speeds, step, processes=None, progress=None, clien
             pass
         elif client is not None:
             _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client)
+        elif processes is None:
+            _run_threads(tables, angles, speeds, step, grids, bar, threads or available_cores())
         else:
             # A pool worker of another program is daemonic and may not start processes of its own.
             workers = min(processes or 1, available_cores(), len(tasks))

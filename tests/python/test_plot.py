@@ -43,7 +43,7 @@ def _pixel(figure, x, y):
 
 def test_plot_for_a_paper_fills_its_figure_with_a_title_and_a_scale():
     # Solid 4 and stripe 12 share their colour; only the stripe is white near its top and bottom.
-    table = cuesim.Table(balls={0: (0.9, 0.0), 4: (-0.5, 0.2), 12: (-0.5, -0.2)})
+    table = cuesim.Table(balls={0: (0.9, 0.0), 4: (-0.5, 0.2), 12: (-0.5, -0.2)}, rules={"free_play": True})
     result = table.copy().shot(180.0, 1.0, trajectory=True)
     ax = table.plot(trajectory=result, title="Two purple balls")
     figure = ax.figure
