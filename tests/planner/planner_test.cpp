@@ -1,0 +1,271 @@
+#include "planner/planner.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "game/input.h"
+#include "game/simulation.h"
+#include "match/match_state.h"
+#include "match/referee.h"
+#include "match/shot.h"
+#include "physics/world.h"
+#include "support/game_support.h"
+
+namespace
+{
+
+struct Spot
+{
+    int ball;
+    double x, y;
+};
+
+enum Expect
+{
+    ExpectPot,    // a legal pot that keeps the turn
+    ExpectNoFoul, // any clean shot, the turn may pass
+    ExpectWin,    // the eight dropped legally
+};
+
+// One small table: the balls, whose turn and group, the options, the phase, and what the planned
+// shot must achieve when it is played and judged.
+struct Fixture
+{
+    const char* name;
+    Spot spots[8];
+    int spotCount;
+    int groupBall;    // 0 = open table
+    int ruleFlags;
+    int placing;      // 1: the cue ball is in hand (its spot is ignored) under the must-cross rule
+    int targetPocket; // player 0's pocket for the eight, 0 = none yet
+    Expect expect;
+};
+
+// The straight pot: ball 1 on the line from the cue ball into the top left corner (pocket 3).
+constexpr double StraightDx = 0.4455 / 0.5575, StraightDy = -0.3355 / 0.5575;
+
+const Fixture Fixtures[] = {
+    {"StraightPot",
+     {{0, -1.0 + 0.6 * StraightDx, 0.4 + 0.6 * StraightDy}, {1, -1.0, 0.4}, {9, 0.5, -0.4}, {8, 0.8, 0.3}},
+     4, 1, DefaultRuleFlags, 0, 0, ExpectPot},
+    {"Cut",
+     {{0, -0.1, 0.1}, {1, -0.9, 0.45}, {9, 0.5, -0.4}, {8, 0.8, 0.3}},
+     4, 1, DefaultRuleFlags, 0, 0, ExpectPot},
+    // A wall of stripes between the cue ball and the only solid: only a cushion reaches it.
+    {"OnlyABankReaches",
+     {{0, 0.6, 0.0}, {1, -0.6, 0.0}, {9, 0.0, -0.18}, {10, 0.0, -0.09}, {11, 0.0, 0.0}, {12, 0.0, 0.09},
+      {13, 0.0, 0.18}, {8, 1.0, -0.5}},
+     8, 1, DefaultRuleFlags, 0, 0, ExpectNoFoul},
+    // The eight waits in the jaws of pocket 3, next to the only solid: dropping it loses.
+    {"EightNotYetAllowed",
+     {{0, -0.6, 0.2}, {1, -1.15, 0.5}, {8, -1.33, 0.62}, {9, 0.5, -0.4}},
+     4, 1, DefaultRuleFlags, 0, 0, ExpectNoFoul},
+    {"EightAllowed",
+     {{0, 0.0, 0.0}, {8, -1.0, 0.3}, {9, 0.5, -0.4}, {10, 0.9, 0.5}},
+     4, 1, DefaultRuleFlags, 0, 0, ExpectWin},
+    // Under the opposite-pocket rule the eight must go into pocket 6, though pocket 3 is as near.
+    {"EightToItsPocket",
+     {{0, 0.0, 0.0}, {8, -1.0, 0.0}, {9, 0.5, -0.4}},
+     3, 1, DefaultRuleFlags, 0, 6, ExpectWin},
+    // Ball in hand that must cross the centre line: the solid in the head half may not be hit first.
+    {"BallInHandMustCross",
+     {{1, -0.8, 0.3}, {2, 1.0, 0.3}, {9, -0.3, -0.4}, {8, -1.0, -0.5}},
+     4, 1, DefaultRuleFlags, 1, 0, ExpectPot},
+    {"FreePlay",
+     {{0, 0.3, 0.1}, {8, -0.6, 0.4}, {12, -0.9, -0.3}},
+     3, 0, DefaultRuleFlags | RuleFreePlay, 0, 0, ExpectPot},
+};
+
+Game buildFixture(const Fixture& fixture)
+{
+    Game game = clearedGame();
+    for (int i = 0; i < fixture.spotCount; i++)
+    {
+        placeBall(game.world, fixture.spots[i].ball, fixture.spots[i].x, fixture.spots[i].y);
+    }
+    game.match.groupBall = fixture.groupBall;
+    game.match.ruleFlags = fixture.ruleFlags;
+    game.match.targetPocket[0] = fixture.targetPocket;
+    if (fixture.placing)
+    {
+        respotCueBall(game.world, game.match, game.shot);
+    }
+    else
+    {
+        startAiming(game.world, game.match, game.shot);
+    }
+    return game;
+}
+
+// The plan played as the computer plays it: the cue ball set down, the aim and power set, the shot.
+Game playPlan(const Game& game, const PlannedShot& plan)
+{
+    Game copy = game;
+    if (plan.hasPlace)
+    {
+        placeCueBall(copy.world, copy.shot, plan.placeX, plan.placeY);
+        EXPECT_EQ(confirmPlacement(copy.world, copy.match, copy.shot), 1);
+    }
+    copy.shot.aimAngle = plan.aimAngle;
+    copy.shot.shotPower = plan.speed;
+    startShot(copy.referee, copy.world, copy.match, copy.shot, copy.clock.clockNow);
+    copy.referee.messageId = -1;
+    EXPECT_GT(runShot(copy, 200000), 0);
+    return copy;
+}
+
+int samePlan(const PlannedShot& a, const PlannedShot& b)
+{
+    return a.valid == b.valid && a.hasPlace == b.hasPlace &&
+           std::bit_cast<std::uint64_t>(a.placeX) == std::bit_cast<std::uint64_t>(b.placeX) &&
+           std::bit_cast<std::uint64_t>(a.placeY) == std::bit_cast<std::uint64_t>(b.placeY) &&
+           std::bit_cast<std::uint64_t>(a.aimAngle) == std::bit_cast<std::uint64_t>(b.aimAngle) &&
+           std::bit_cast<std::uint64_t>(a.speed) == std::bit_cast<std::uint64_t>(b.speed) &&
+           a.targetBall == b.targetBall && a.targetPocket == b.targetPocket;
+}
+
+class PlannerFixture : public testing::TestWithParam<Fixture>
+{
+};
+
+TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
+{
+    const Fixture& fixture = GetParam();
+    Game game = buildFixture(fixture);
+    PlannedShot plan = planShot(game, 3, 0, 2);
+    ASSERT_EQ(plan.valid, 1);
+    EXPECT_GT(plan.speed, 0.0);
+    EXPECT_LE(plan.speed, MaxShotPower);
+    EXPECT_EQ(plan.hasPlace, fixture.placing);
+    Game after = playPlan(game, plan);
+    switch (fixture.expect)
+    {
+    case ExpectWin:
+        EXPECT_EQ(after.match.gamePhase, PhaseGameOver);
+        EXPECT_EQ(after.referee.messageId, MsgWon);
+        EXPECT_EQ(after.match.currentPlayer, 0);
+        break;
+    case ExpectPot:
+        EXPECT_EQ(after.referee.messageId, -1) << "the referee called a foul";
+        EXPECT_EQ(after.match.currentPlayer, 0) << "the turn passed";
+        EXPECT_NE(after.shot.pocketedMask, 0);
+        break;
+    case ExpectNoFoul:
+        EXPECT_EQ(after.referee.messageId, -1) << "the referee called a foul or decided the game";
+        EXPECT_NE(after.match.gamePhase, PhaseGameOver);
+        EXPECT_EQ(after.world.balls[8].onTable, 1);
+        break;
+    }
+}
+
+TEST_P(PlannerFixture, SamePlanForOneAndTwoThreads)
+{
+    Game game = buildFixture(GetParam());
+    EXPECT_TRUE(samePlan(planShot(game, 3, 0, 1), planShot(game, 3, 0, 2)));
+    EXPECT_TRUE(samePlan(planShot(game, 1, 5, 1), planShot(game, 1, 5, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Planner, PlannerFixture, testing::ValuesIn(Fixtures),
+                         [](const testing::TestParamInfo<Fixture>& info) { return info.param.name; });
+
+// The only bank fixture has no open pot, so its shot is a safety; the straight one is aimed at its ball.
+TEST(Planner, NamesItsTargetOnlyForPots)
+{
+    PlannedShot bank = planShot(buildFixture(Fixtures[2]), 3, 0, 2);
+    EXPECT_EQ(bank.targetBall, 0);
+    PlannedShot straight = planShot(buildFixture(Fixtures[0]), 3, 0, 2);
+    EXPECT_EQ(straight.targetBall, 1);
+    EXPECT_EQ(straight.targetPocket, 3);
+}
+
+TEST(Planner, BreakIsTheSameForOneAndTwoThreads)
+{
+    Game game;
+    game.random = seededRandom(7);
+    startNewGame(game);
+    PlannedShot one = planShot(game, 3, 0, 1);
+    EXPECT_TRUE(samePlan(one, planShot(game, 3, 0, 2)));
+    Game after = playPlan(game, one);
+    EXPECT_EQ(after.referee.messageId, -1) << "the break fouled";
+}
+
+TEST(Planner, PlansNothingWhileTheBallsRollOrTheGameIsOver)
+{
+    Game game = buildFixture(Fixtures[0]);
+    game.match.gamePhase = PhaseRolling;
+    EXPECT_EQ(planShot(game, 3, 0, 2).valid, 0);
+    game.match.gamePhase = PhaseGameOver;
+    EXPECT_EQ(planShot(game, 3, 0, 2).valid, 0);
+}
+
+// Levels 1 and 2 miss by a seeded error: the same seed gives the same shot, another seed another,
+// and the weaker level strays farther from the best shot over a few seeds; level 3 ignores the seed.
+TEST(Planner, LevelErrorsFollowTheSeed)
+{
+    Game game = buildFixture(Fixtures[1]);
+    PlannedShot best = planShot(game, 3, 0, 2);
+    EXPECT_TRUE(samePlan(best, planShot(game, 3, 99, 2)));
+    EXPECT_TRUE(samePlan(planShot(game, 1, 3, 2), planShot(game, 1, 3, 2)));
+    EXPECT_FALSE(samePlan(planShot(game, 1, 3, 2), planShot(game, 1, 4, 2)));
+    double spread[2] = {};
+    for (unsigned seed = 0; seed < 8; seed++)
+    {
+        for (int level = 1; level <= 2; level++)
+        {
+            PlannedShot plan = planShot(game, level, seed, 2);
+            spread[level - 1] += std::fabs(plan.aimAngle - best.aimAngle);
+        }
+    }
+    EXPECT_GT(spread[0], spread[1]);
+    EXPECT_GT(spread[1], 0.0);
+}
+
+// The rolling-only runner leaves the balls, the match, the shot and the referee exactly as the full
+// steps do, for a break at the planner's step and at an odd one.
+TEST(Planner, RollingRunnerMatchesFullSteps)
+{
+    for (double stepLength : {DefaultStepLength, 0.0037})
+    {
+        Game game;
+        game.random = seededRandom(11);
+        startNewGame(game);
+        game.shot.shotPower = MaxShotPower;
+        startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        Game full = game;
+        full.clock.stepLength = stepLength;
+        int fullSteps = runShot(full, 200000);
+        int rolledSteps = runShotToEnd(game, stepLength, 200000);
+        EXPECT_EQ(rolledSteps, fullSteps);
+        for (int i = 0; i < BallCount; i++)
+        {
+            EXPECT_TRUE(sameBits(game.world.balls[i], full.world.balls[i])) << "ball " << i;
+        }
+        Game a = full;
+        a.camera = game.camera;
+        EXPECT_TRUE(sameGame(a, game));
+    }
+}
+
+// The judgement of a shot orders the outcomes: a win above a pot above a clean miss above a foul
+// above a loss.
+TEST(Planner, OutcomesAreOrdered)
+{
+    Game before = buildFixture(Fixtures[0]);
+    Game won = before, pot = before, miss = before, foul = before, lost = before;
+    won.match.gamePhase = PhaseGameOver, won.referee.messageId = MsgWon;
+    lost.match.gamePhase = PhaseGameOver, lost.referee.messageId = MsgEightTooEarly;
+    pot.referee.messageId = -1;
+    miss.referee.messageId = -1, miss.match.currentPlayer = 1;
+    foul.referee.messageId = MsgWrongBallTouched, foul.match.currentPlayer = 1;
+    double values[] = {judgeShotOutcome(before, won), judgeShotOutcome(before, pot), judgeShotOutcome(before, miss),
+                       judgeShotOutcome(before, foul), judgeShotOutcome(before, lost)};
+    for (int i = 0; i + 1 < 5; i++)
+    {
+        EXPECT_GT(values[i], values[i + 1]) << i;
+    }
+}
+
+} // namespace
