@@ -172,10 +172,12 @@ int runGame(int argc, char** argv)
 // from their own generator with a fixed seed and never change.
 void initGame(Game& game, RenderState& render)
 {
-    game = Game{};
     printf("Init [");
     initGraphics(render);
     buildBallList();
+    // A fresh game's camera already stands at the start-up's top view.
+    printf(" View");
+    game = Game{};
     buildTextures(render.textures);
     buildTableLists(render);
     initOverlay();

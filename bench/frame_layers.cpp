@@ -20,22 +20,19 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/scene.h"
 #include "app/startup.h"
 #include "base/build_config.h"
-#include "base/frame_clock.h"
+#include "base/random.h"
 #include "controls/camera.h"
-#include "controls/held_keys.h"
+#include "game/game.h"
+#include "game/input.h"
 #include "game/simulation.h"
-#include "match/match_state.h"
-#include "match/shot.h"
+#include "match/referee.h"
 #include "overlay/screens.h"
-#include "overlay/text.h"
-#include "physics/world.h"
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
+#include "render/scene.h"
 #include "render/table_model.h"
-#include "render/texture_images.h"
 #include "render/textures.h"
 
 namespace
@@ -86,43 +83,45 @@ double seconds(clockid_t clock)
 
 // A racked table with the welcome lines showing, aiming with the aiming lines on; or the same rack
 // 0.9 s after a 5 m/s break, with the velocity lines on.
-void setUpState(const View& view)
+void setUpState(Game& game, const View& view)
 {
-    clockNow = 0.0;
-    initOverlay();
-    srand(RackSeed);
-    newGame();
-    shotPower = 3.0;
-    showAimHelp = 1;
+    game = Game{};
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
+    game.random = seededRandom(RackSeed);
+    startNewGame(game);
+    game.shot.shotPower = 3.0;
+    game.keys.showAimHelp = 1;
     if (view.rolling)
     {
-        shotPower = 5.0;
-        shoot();
-        stepLength = 0.004;
+        game.shot.shotPower = 5.0;
+        startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        game.clock.stepLength = 0.004;
         for (int step = 0; step < 225; step++)
         {
-            simulationStep();
+            simulationStep(game);
         }
-        showVelocities = 1;
+        game.keys.showVelocities = 1;
     }
-    clockNow = shotTime + 0.4;
-    viewMode = view.mode;
-    computeCameraTarget();
-    cameraCurrent = cameraTarget;
-    cameraDrawn = cameraTarget;
-    updateDrawnPose();
-    helpPanel.offset = 0;
+    game.clock.clockNow = game.shot.shotTime + 0.4;
+    Camera& camera = game.camera;
+    camera.viewMode = view.mode;
+    computeCameraTarget(camera, game.world, game.match, game.shot, game.clock.clockNow);
+    camera.cameraCurrent = camera.cameraTarget;
+    camera.cameraDrawn = camera.cameraTarget;
+    updateDrawnPose(camera, game.clock.stepLength);
+    game.panels.helpPanel.offset = 0;
 }
 
-void drawStep(const Step& step)
+void drawStep(Game& game, const RenderState& render, const Step& step)
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawSceneLayers(step.layers);
+    drawSceneLayers(game, render, step.layers);
     if (step.overlay > 0)
     {
-        helpPanel.offset = step.overlay == 2 ? helpPanel.width : 0;
-        overlayPass();
+        Panel& help = game.panels.helpPanel;
+        help.offset = step.overlay == 2 ? help.width : 0;
+        overlayPass(game, render);
     }
     glFlush();
     glutSwapBuffers();
@@ -131,11 +130,11 @@ void drawStep(const Step& step)
 } // namespace
 
 // Not file-local and never inlined, so that callgrind can find it by name.
-[[gnu::noinline]] void drawStepFrames(const Step& step, int frames)
+[[gnu::noinline]] void drawStepFrames(Game& game, const RenderState& render, const Step& step, int frames)
 {
     for (int i = 0; i < frames; i++)
     {
-        drawStep(step);
+        drawStep(game, render, step);
     }
     glFinish();
 }
@@ -153,15 +152,13 @@ int main(int argc, char** argv)
     {
         glutMainLoopEvent();
     }
-    srand(TextureSeed);
-    ruleFlags = DefaultRuleFlags;
-    initGraphics();
+    Game game;
+    RenderState render;
+    initGraphics(render);
     buildBallList();
-    buildCushionSegments();
-    initCamera();
-    buildTextures();
-    buildTableLists();
-    onReshape(WindowWidth, WindowHeight);
+    buildTextures(render.textures);
+    buildTableLists(render);
+    reshapeView(game.clock, WindowWidth, WindowHeight);
     printf("\nms per frame, %d frames a step, detail %d: wall (cpu of all threads); each layer's cost is "
            "its row minus the row above\n",
            frames, (int)detailLevel);
@@ -172,19 +169,19 @@ int main(int argc, char** argv)
         {
             continue;
         }
-        setUpState(view);
+        setUpState(game, view);
         printf("%s\n", view.name);
         for (const Step& step : Steps)
         {
             // A few frames first, so that the driver has compiled what this step draws.
             for (int i = 0; i < 5; i++)
             {
-                drawStep(step);
+                drawStep(game, render, step);
             }
             glFinish();
             const double wall = seconds(CLOCK_MONOTONIC);
             const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
-            drawStepFrames(step, frames);
+            drawStepFrames(game, render, step, frames);
             CALLGRIND_DUMP_STATS_AT(step.name);
             const double wallPerFrame = (seconds(CLOCK_MONOTONIC) - wall) * 1000.0 / frames;
             const double cpuPerFrame = (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1000.0 / frames;

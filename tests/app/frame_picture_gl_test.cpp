@@ -15,13 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/scene.h"
 #include "app/startup.h"
 #include "base/build_config.h"
-#include "base/frame_clock.h"
+#include "base/random.h"
 #include "controls/camera.h"
-#include "controls/held_keys.h"
 #include "controls/panels.h"
+#include "game/input.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
@@ -30,8 +29,8 @@
 #include "physics/world.h"
 #include "render/ball_mesh.h"
 #include "render/gl_state.h"
+#include "render/scene.h"
 #include "render/table_model.h"
-#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
 #include "support/gl_support.h"
@@ -48,7 +47,7 @@ constexpr const char* ReferenceVersion = "4.5 (Compatibility Profile) Mesa 22.3.
 
 unsigned char frame[FrameBytes];
 
-enum Shot
+enum FrameShot
 {
     ShotAimTop,
     ShotAimNear,
@@ -128,78 +127,78 @@ void writePpm(const char* path)
 void buildResources(DetailLevel level)
 {
     detailLevel = level;
-    initGraphics();
+    initGraphics(renderState);
     buildBallList();
-    srand(TextureSeed);
-    buildTextures();
-    buildTableLists();
+    buildTextures(renderState.textures);
+    buildTableLists(renderState);
 }
 
 // The camera standing exactly where the selected view wants it, as after a finished glide.
-void settleCamera(int view)
+void settleCamera(Game& game, int view)
 {
-    viewMode = view;
-    computeCameraTarget();
-    cameraCurrent = cameraTarget;
-    cameraDrawn = cameraTarget;
-    updateDrawnPose();
+    Camera& camera = game.camera;
+    camera.viewMode = view;
+    computeCameraTarget(camera, game.world, game.match, game.shot, game.clock.clockNow);
+    camera.cameraCurrent = camera.cameraTarget;
+    camera.cameraDrawn = camera.cameraTarget;
+    updateDrawnPose(camera, game.clock.stepLength);
 }
 
 // A fresh rack with a fixed seed, aiming turned a little off the nearest ball with some power
 // charged and the aiming lines on, while the welcome lines fade.
-void setUpAiming(double turn)
+void setUpAiming(Game& game, double turn)
 {
-    resetGame();
-    clockNow = 0.0;
-    initOverlay();
-    srand(RackSeed);
-    newGame();
-    aimAngle += turn;
-    shotPower = 3.0;
-    showAimHelp = 1;
-    clockNow = 4.5;
+    game = clearedGame();
+    game.clock.clockNow = 0.0;
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
+    game.random = seededRandom(RackSeed);
+    startNewGame(game);
+    game.shot.aimAngle += turn;
+    game.shot.shotPower = 3.0;
+    game.keys.showAimHelp = 1;
+    game.clock.clockNow = 4.5;
 }
 
 // The rack 0.9 s after a 5 m/s break: balls spreading with velocity lines, one ball halfway into a
 // pocket, the stick fading out.
-void setUpRolling()
+void setUpRolling(Game& game)
 {
-    setUpAiming(0.5);
-    shotPower = 5.0;
-    shoot();
-    stepLength = 0.004;
+    setUpAiming(game, 0.5);
+    game.shot.shotPower = 5.0;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    game.clock.stepLength = 0.004;
     for (int step = 0; step < 225; step++)
     {
-        simulationStep();
+        simulationStep(game);
     }
-    showVelocities = 1;
-    balls[13].falling = 1;
-    balls[13].fallProgress = 0.5;
-    clockNow = shotTime + 0.4;
+    game.keys.showVelocities = 1;
+    game.world.balls[13].falling = 1;
+    game.world.balls[13].fallProgress = 0.5;
+    game.clock.clockNow = game.shot.shotTime + 0.4;
 }
 
 // Ball in hand after a foul: groups decided, a target pocket for the eight, the foul message.
-void setUpPlacing(int valid)
+void setUpPlacing(Game& game, int valid)
 {
-    resetGame();
-    initOverlay();
-    spreadBalls();
-    respotCueBall();
-    groupBall = 3;
-    targetPocket[currentPlayer] = 5;
-    clockNow = 20.0;
-    setMessage(MsgCueBallPocketed);
-    clockNow = 20.5;
+    game = clearedGame();
+    spreadBalls(game.world);
+    respotCueBall(game.world, game.match, game.shot);
+    game.match.groupBall = 3;
+    game.match.targetPocket[game.match.currentPlayer] = 5;
+    game.clock.clockNow = 20.0;
+    setMessage(game.referee, MsgCueBallPocketed, game.clock.clockNow);
+    game.clock.clockNow = 20.5;
     if (!valid)
     {
-        balls[0].x = 1.35;
-        balls[0].y = 0.62;
-        checkPlacement();
+        game.world.balls[0].x = 1.35;
+        game.world.balls[0].y = 0.62;
+        checkPlacement(game.world, game.shot);
     }
 }
 
-void setUpShot(int shot)
+void setUpShot(Game& game, int shot)
 {
+    Panels& panels = game.panels;
     switch (shot)
     {
     case ShotAimTop:
@@ -209,8 +208,8 @@ void setUpShot(int shot)
     case ShotAimAuto:
     {
         constexpr int views[] = {ViewTop, ViewNear, ViewFar, ViewOrbit, ViewAuto};
-        setUpAiming(7.0);
-        settleCamera(views[shot - ShotAimTop]);
+        setUpAiming(game, 7.0);
+        settleCamera(game, views[shot - ShotAimTop]);
         break;
     }
     case ShotRollTop:
@@ -220,62 +219,62 @@ void setUpShot(int shot)
     case ShotRollAuto:
     {
         constexpr int views[] = {ViewTop, ViewNear, ViewFar, ViewOrbit, ViewAuto};
-        setUpRolling();
-        settleCamera(views[shot - ShotRollTop]);
+        setUpRolling(game);
+        settleCamera(game, views[shot - ShotRollTop]);
         break;
     }
     case ShotHandValidTop:
-        setUpPlacing(1);
-        settleCamera(ViewTop);
+        setUpPlacing(game, 1);
+        settleCamera(game, ViewTop);
         break;
     case ShotHandInvalidNear:
-        setUpPlacing(0);
-        settleCamera(ViewNear);
+        setUpPlacing(game, 0);
+        settleCamera(game, ViewNear);
         break;
     case ShotHelp:
-        setUpAiming(7.0);
-        togglePanel(helpPanel);
-        helpPanel.offset = helpPanel.target;
-        settleCamera(ViewAuto);
+        setUpAiming(game, 7.0);
+        togglePanel(panels.helpPanel);
+        panels.helpPanel.offset = panels.helpPanel.target;
+        settleCamera(game, ViewAuto);
         break;
     case ShotRules:
-        setUpAiming(-3.0);
-        ruleFlags ^= RuleFreePlay | RuleThreeFouls;
-        togglePanel(rulesPanel);
-        rulesPanel.offset = rulesPanel.target;
-        settleCamera(ViewNear);
+        setUpAiming(game, -3.0);
+        game.match.ruleFlags ^= RuleFreePlay | RuleThreeFouls;
+        togglePanel(panels.rulesPanel);
+        panels.rulesPanel.offset = panels.rulesPanel.target;
+        settleCamera(game, ViewNear);
         break;
     case ShotBothPanels:
-        setUpRolling();
-        helpPanel.offset = helpPanel.width / 3;
-        togglePanel(rulesPanel);
-        rulesPanel.offset = rulesPanel.width / 2;
-        settleCamera(ViewFar);
+        setUpRolling(game);
+        panels.helpPanel.offset = panels.helpPanel.width / 3;
+        togglePanel(panels.rulesPanel);
+        panels.rulesPanel.offset = panels.rulesPanel.width / 2;
+        settleCamera(game, ViewFar);
         break;
     case ShotGameOver:
-        setUpRolling();
-        gamePhase = PhaseGameOver;
-        groupBall = 9;
-        currentPlayer = 1;
-        setMessage(MsgWon);
-        clockNow += 4.2;
-        settleCamera(ViewAuto);
+        setUpRolling(game);
+        game.match.gamePhase = PhaseGameOver;
+        game.match.groupBall = 9;
+        game.match.currentPlayer = 1;
+        setMessage(game.referee, MsgWon, game.clock.clockNow);
+        game.clock.clockNow += 4.2;
+        settleCamera(game, ViewAuto);
         break;
     }
 }
 
 // Two frames as the game draws them, from the state a frame starts with; the second is kept, so
 // whatever one frame leaves behind for the next is part of the picture.
-void drawTwoFrames()
+void drawTwoFrames(Game& game)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    onReshape(FrameWidth, FrameHeight);
+    reshapeView(game.clock, FrameWidth, FrameHeight);
     for (int i = 0; i < 2; i++)
     {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        drawScene();
-        overlayPass();
+        drawScene(game, renderState);
+        overlayPass(game, renderState);
     }
     glFinish();
     captureFrame(frame);
@@ -317,8 +316,9 @@ TEST_F(FramePicture, EveryPictureMatchesTheRecordedOne)
         for (int shot = 0; shot < ShotCount; shot++)
         {
             SetUp();
-            setUpShot(shot);
-            drawTwoFrames();
+            Game game;
+            setUpShot(game, shot);
+            drawTwoFrames(game);
             drawn[shot][level] = hashBytes(frame, sizeof frame);
             char path[512];
             if (dumpDir != nullptr)

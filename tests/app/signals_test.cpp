@@ -4,7 +4,6 @@
 
 #include <csignal>
 
-#include "support/game_support.h"
 
 namespace
 {
@@ -26,7 +25,7 @@ TEST(Signals, EachQuitSignalRaisesTheFlagAndLetsTheProgramRun)
 {
     for (int signalNumber : QuitSignals)
     {
-        resetGame();
+        quitSignalled = 0;
         installQuitSignals();
         std::raise(signalNumber);
         EXPECT_EQ(quitSignalled, signalNumber) << "signal " << signalNumber;
@@ -40,7 +39,7 @@ TEST(Signals, SecondSignalBeforeTheAnswerEndsTheProgram)
 {
     for (int signalNumber : QuitSignals)
     {
-        resetGame();
+        quitSignalled = 0;
         EXPECT_EXIT(
             {
                 installQuitSignals();
@@ -55,7 +54,7 @@ TEST(Signals, SecondSignalBeforeTheAnswerEndsTheProgram)
 // Once the game acts on a signal, further ones (a second Ctrl+C) must not end it inside its exit hook.
 TEST(Signals, SignalsAfterTheAnswerAreIgnored)
 {
-    resetGame();
+    quitSignalled = 0;
     installQuitSignals();
     std::raise(SIGINT);
     ignoreQuitSignals();

@@ -3,7 +3,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "base/frame_clock.h"
+#include <cstring>
+
+#include "base/build_config.h"
+#include "match/referee.h"
+#include "overlay/screens.h"
+#include "support/game_support.h"
+#include "support/gl_support.h"
 
 namespace
 {
@@ -15,6 +21,11 @@ struct ReshapeCase
     double aspect;
 };
 
+int samePose(const CameraPose& a, const CameraPose& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 } // namespace
 
 // gluPerspective puts f / aspect in element (0, 0) and f in (1, 1), with f = cot(22.5 degrees).
@@ -23,9 +34,10 @@ TEST(Startup, ReshapeFollowsTheWindowAndNeverDividesByZero)
     const ReshapeCase cases[] = {{800, 600, 600, 800.0 / 600.0}, {640, 0, 1, 640.0}, {1600, 1200, 1200, 4.0 / 3.0}};
     for (const ReshapeCase& c : cases)
     {
-        onReshape(c.width, c.height);
-        EXPECT_EQ(windowWidth, c.width);
-        EXPECT_EQ(windowHeight, c.storedHeight);
+        Clock clock;
+        reshapeView(clock, c.width, c.height);
+        EXPECT_EQ(clock.windowWidth, c.width);
+        EXPECT_EQ(clock.windowHeight, c.storedHeight);
         GLint mode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_PROJECTION);
@@ -39,6 +51,57 @@ TEST(Startup, ReshapeFollowsTheWindowAndNeverDividesByZero)
         // Near 0.05 and far 10: element (2, 2) is -(far + near) / (far - near); GL keeps floats.
         EXPECT_NEAR(projection[10], -(10.0 + 0.05) / (10.0 - 0.05), 1e-6);
     }
-    onReshape(800, 600);
+    Clock clock;
+    reshapeView(clock, 800, 600);
     glMatrixMode(GL_MODELVIEW);
+}
+
+// Whatever the value held before, the start-up plays a fresh game: no stick fading out, the cheats
+// off, the camera at the top view, the panels closed and laid out as the font measures them, the
+// welcome lines for five seconds and a new rack to aim at. The picture's GL objects are built and
+// GL stands in the frame state.
+TEST(Startup, StartsAFreshGameWithTheWelcomeAndARack)
+{
+    Game game = clearedGame();
+    game.shot.shotTime = 3.0;
+    game.keys.showAimHelp = 1;
+    game.keys.showVelocities = 1;
+    game.camera.viewMode = ViewNear;
+    game.camera.cameraDrawn.eyeX = 1.0;
+    game.panels.helpPanel.open = 1;
+    game.panels.helpPanel.width = 5;
+    game.clock.clockNow = 12.0;
+    game.match.ruleFlags = 0;
+    RenderState render;
+
+    initGame(game, render);
+
+    const Game fresh;
+    EXPECT_EQ(game.shot.shotTime, -9.9);
+    EXPECT_EQ(game.keys.heldKeys + game.keys.showAimHelp + game.keys.showVelocities, 0);
+    EXPECT_EQ(game.camera.viewMode, ViewTop);
+    EXPECT_TRUE(samePose(game.camera.cameraDrawn, TopPose));
+    EXPECT_TRUE(samePose(game.camera.cameraCurrent, TopPose));
+    EXPECT_TRUE(isLaidOutByFont(game.panels));
+    EXPECT_EQ(std::memcmp(&game.panels, &fresh.panels, sizeof fresh.panels), 0);
+    EXPECT_EQ(game.clock.clockNow, 0.0);
+    EXPECT_EQ(game.referee.messageId, MsgWelcome);
+    EXPECT_DOUBLE_EQ(game.referee.messageExpiry, MessageDuration);
+    EXPECT_EQ(game.match.ruleFlags, DefaultRuleFlags);
+    EXPECT_EQ(game.match.gamePhase, PhaseAiming);
+    EXPECT_EQ(game.match.currentPlayer, 0);
+    for (int ball = 0; ball < BallCount; ball++)
+    {
+        EXPECT_EQ(game.world.balls[ball].onTable, 1) << "ball " << ball;
+    }
+    // The rack drew from a generator seeded at start-up, not from the fresh game's.
+    EXPECT_NE(std::memcmp(&game.random, &fresh.random, sizeof fresh.random), 0);
+
+    for (int slot = 0; slot < TexCount; slot++)
+    {
+        EXPECT_TRUE(glIsTexture(render.textures[slot])) << "slot " << slot;
+    }
+    EXPECT_TRUE(glIsList(render.tableListBase));
+    EXPECT_NE(render.quadric, nullptr);
+    EXPECT_TRUE(isInFrameState());
 }

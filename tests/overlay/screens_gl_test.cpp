@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/startup.h"
-#include "base/frame_clock.h"
 #include "base/version.h"
 #include "match/match_state.h"
 #include "match/referee.h"
 #include "overlay/text.h"
 #include "physics/world.h"
 #include "render/colors.h"
-#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
 #include "support/gl_support.h"
@@ -90,27 +87,52 @@ class Screens : public testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        srand(TextureSeed);
-        buildTextures();
+        buildTextures(renderState.textures);
     }
+
+    Game game;
 };
 
 } // namespace
 
+// A fresh game's panels carry the layout the font measures: each box as wide as its widest line
+// plus the margin and as tall as its lines. Laying a panel out closes it, whatever it held, and a
+// box one pixel off is not the font's.
 TEST_F(Screens, LayoutSizesEachPanelByItsLinesAndStartsItClosed)
 {
-    resetGame();
-    helpPanel = Panel{1, 5, 5, 5, 5};
-    clockNow = 2.0;
-    initOverlay();
-    EXPECT_EQ(helpPanel.bottom, 200);
-    EXPECT_EQ(rulesPanel.bottom, 168);
-    EXPECT_EQ(helpPanel.width, widestLine(helpLines) + 30);
-    EXPECT_EQ(rulesPanel.width, widestLine(ruleLines) + 30);
-    EXPECT_EQ(helpPanel.open + helpPanel.offset + helpPanel.target, 0);
-    EXPECT_EQ(rulesPanel.open + rulesPanel.offset + rulesPanel.target, 0);
-    EXPECT_EQ(messageId, MsgWelcome);
-    EXPECT_DOUBLE_EQ(messageExpiry, 7.0);
+    const Panels fresh;
+    EXPECT_TRUE(isLaidOutByFont(fresh));
+    Panel help{1, 5, 5, 5, 5};
+    Panel rules{1, 5, 5, 5, 5};
+    layoutPanel(help, helpLines);
+    layoutPanel(rules, ruleLines);
+    EXPECT_EQ(help.bottom, 200);
+    EXPECT_EQ(rules.bottom, 168);
+    EXPECT_EQ(help.width, widestLine(helpLines) + 30);
+    EXPECT_EQ(rules.width, widestLine(ruleLines) + 30);
+    EXPECT_EQ(help.open + help.offset + help.target, 0);
+    EXPECT_EQ(rules.open + rules.offset + rules.target, 0);
+    EXPECT_EQ(fresh.helpPanel.width, help.width);
+    EXPECT_EQ(fresh.helpPanel.bottom, help.bottom);
+    EXPECT_EQ(fresh.rulesPanel.width, rules.width);
+    EXPECT_EQ(fresh.rulesPanel.bottom, rules.bottom);
+    EXPECT_EQ(fresh.helpPanel.open + fresh.helpPanel.offset + fresh.helpPanel.target, 0);
+    EXPECT_EQ(fresh.rulesPanel.open + fresh.rulesPanel.offset + fresh.rulesPanel.target, 0);
+
+    const struct
+    {
+        int helpWidth, helpBottom, rulesWidth, rulesBottom; // changes to the fresh layout
+    } offLayouts[] = {{1, 0, 0, 0}, {0, -16, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 16}};
+    for (const auto& c : offLayouts)
+    {
+        Panels panels;
+        panels.helpPanel.width += c.helpWidth;
+        panels.helpPanel.bottom += c.helpBottom;
+        panels.rulesPanel.width += c.rulesWidth;
+        panels.rulesPanel.bottom += c.rulesBottom;
+        EXPECT_FALSE(isLaidOutByFont(panels))
+            << c.helpWidth << " " << c.helpBottom << " " << c.rulesWidth << " " << c.rulesBottom;
+    }
 }
 
 // The box halves what lies behind it (1 - 128/255) from 10 px right of the panel's left edge to its
@@ -120,7 +142,7 @@ TEST_F(Screens, PanelBoxDarkensTheSceneWhereThePanelHasSlidIn)
     const int offsets[] = {300, 120, 20};
     for (int offset : offsets)
     {
-        resetGame();
+        game = clearedGame();
         const Panel panel{1, 300, 200, 300, offset};
         startPixelFrame(200.0f / 255.0f);
         const int left = drawPanelBox(panel);
@@ -154,42 +176,40 @@ TEST_F(Screens, PanelBoxDarkensTheSceneWhereThePanelHasSlidIn)
 // The panel text is opaque white and slides with the box; only the visible part is drawn.
 TEST_F(Screens, HelpScreenWritesWhiteTextInsideItsBox)
 {
-    resetGame();
-    initOverlay();
-    helpPanel.offset = helpPanel.width;
+    game = clearedGame();
+    game.panels.helpPanel.offset = game.panels.helpPanel.width;
     startPixelFrame(0.0f);
-    drawHelpScreen();
+    drawHelpScreen(game.panels.helpPanel);
     captureFrame(drawn);
     end2D();
     EXPECT_EQ(brightestIn(drawn, 20, 20, 200, 40), 255);
-    EXPECT_EQ(brightestIn(drawn, 20, 180, helpPanel.width - 1, 199), 255);
-    EXPECT_EQ(brightestIn(drawn, helpPanel.width, 0, FrameWidth - 1, 250), 0);
+    EXPECT_EQ(brightestIn(drawn, 20, 180, game.panels.helpPanel.width - 1, 199), 255);
+    EXPECT_EQ(brightestIn(drawn, game.panels.helpPanel.width, 0, FrameWidth - 1, 250), 0);
     EXPECT_EQ(brightestIn(drawn, 0, 201, FrameWidth - 1, 260), 0);
 
-    helpPanel.offset = helpPanel.width / 2;
+    game.panels.helpPanel.offset = game.panels.helpPanel.width / 2;
     startPixelFrame(0.0f);
-    drawHelpScreen();
+    drawHelpScreen(game.panels.helpPanel);
     captureFrame(drawn);
     end2D();
-    EXPECT_EQ(brightestIn(drawn, 0, 40, helpPanel.offset - 1, 199), 255);
-    EXPECT_EQ(brightestIn(drawn, helpPanel.offset, 0, FrameWidth - 1, 250), 0);
+    EXPECT_EQ(brightestIn(drawn, 0, 40, game.panels.helpPanel.offset - 1, 199), 255);
+    EXPECT_EQ(brightestIn(drawn, game.panels.helpPanel.offset, 0, FrameWidth - 1, 250), 0);
 }
 
 // Switching a rule changes its "ein"/"aus" in the next drawing, in that rule's line and nowhere else.
 TEST_F(Screens, RulesScreenShowsEachRuleState)
 {
-    for (int rule = 0; rule < RuleLineCount; rule++)
+    for (int rule = 0; rule < RuleCount; rule++)
     {
-        resetGame();
-        initOverlay();
-        rulesPanel.offset = rulesPanel.width;
+        game = clearedGame();
+        game.panels.rulesPanel.offset = game.panels.rulesPanel.width;
         startPixelFrame(0.0f);
-        drawRulesScreen();
+        drawRulesScreen(game.panels.rulesPanel, game.match.ruleFlags);
         captureFrame(expected);
         end2D();
-        ruleFlags ^= 1 << rule;
+        game.match.ruleFlags ^= 1 << rule;
         startPixelFrame(0.0f);
-        drawRulesScreen();
+        drawRulesScreen(game.panels.rulesPanel, game.match.ruleFlags);
         captureFrame(drawn);
         end2D();
         const int baseline = 58 + 16 * rule;
@@ -213,13 +233,13 @@ TEST_F(Screens, MessageFadesDuringItsLastSecond)
     } cases[] = {{0.0, 255}, {4.0, 255}, {4.5, 128}, {4.9, 26}, {5.01, 0}, {30.0, 0}};
     for (const auto& c : cases)
     {
-        resetGame();
-        currentPlayer = 1;
-        clockNow = 10.0;
-        setMessage(0x1003);
-        clockNow = 10.0 + c.age;
+        game = clearedGame();
+        game.match.currentPlayer = 1;
+        game.clock.clockNow = 10.0;
+        setMessage(game.referee, 0x1003, game.clock.clockNow);
+        game.clock.clockNow = 10.0 + c.age;
         startPixelFrame(0.0f);
-        drawMessage();
+        drawMessage(game);
         captureFrame(drawn);
         end2D();
         EXPECT_NEAR(brightestIn(drawn, 10, 6, 400, 30), c.brightest, 1) << "age " << c.age;
@@ -248,11 +268,11 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
     };
     for (const auto& c : cases)
     {
-        resetGame();
-        currentPlayer = c.player;
-        setMessage(c.code);
+        game = clearedGame();
+        game.match.currentPlayer = c.player;
+        setMessage(game.referee, c.code, game.clock.clockNow);
         startPixelFrame(0.0f);
-        drawMessage();
+        drawMessage(game);
         captureFrame(drawn);
         end2D();
         startPixelFrame(0.0f);
@@ -266,10 +286,10 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
         EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "code " << c.code;
     }
 
-    resetGame();
-    setMessage(MsgWelcome);
+    game = clearedGame();
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
     startPixelFrame(0.0f);
-    drawMessage();
+    drawMessage(game);
     captureFrame(drawn);
     end2D();
     const int versionStart = FrameWidth - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, GameVersion);
@@ -284,14 +304,13 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
 // matrix stacks untouched, whatever it drew.
 TEST_F(Screens, OverlayPassLeavesTheFrameState)
 {
-    resetGame();
-    initOverlay();
-    helpPanel.offset = 40;
-    rulesPanel.offset = rulesPanel.width;
-    groupBall = 3;
+    game = clearedGame();
+    game.panels.helpPanel.offset = 40;
+    game.panels.rulesPanel.offset = game.panels.rulesPanel.width;
+    game.match.groupBall = 3;
     for (int i = 0; i < BallCount; i++)
     {
-        placeBall(i, 0.0, 0.0);
+        placeBall(game.world, i, 0.0, 0.0);
     }
     startFrame();
     GLint depths[2] = {};
@@ -300,7 +319,7 @@ TEST_F(Screens, OverlayPassLeavesTheFrameState)
     GLdouble projection[16] = {};
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
 
-    overlayPass();
+    overlayPass(game, renderState);
 
     expectFrameState();
     GLint after[2] = {};
@@ -324,16 +343,16 @@ TEST_F(Screens, OverlayPassLeavesTheFrameState)
 // ball's colour at three quarters over the black (icon alpha 192).
 TEST_F(Screens, OverviewShowsAnIconForEveryBallOnTheTable)
 {
-    resetGame();
+    game = clearedGame();
     for (int i = 0; i < BallCount; i++)
     {
-        placeBall(i, 0.0, 0.0);
+        placeBall(game.world, i, 0.0, 0.0);
     }
-    balls[0].onTable = 0;
-    balls[5].onTable = 0;
-    balls[12].falling = 1;
+    game.world.balls[0].onTable = 0;
+    game.world.balls[5].onTable = 0;
+    game.world.balls[12].falling = 1;
     startPixelFrame(0.0f);
-    drawBallOverview();
+    drawBallOverview(game, renderState);
     captureFrame(drawn);
     end2D();
     for (int i = 0; i < BallCount; i++)
@@ -341,14 +360,14 @@ TEST_F(Screens, OverviewShowsAnIconForEveryBallOnTheTable)
         // The centre of the icon's disc lies 10 pixels right of and below the corner of its quad.
         const unsigned char* centre =
             pixelAt(drawn, 8 + 24 * (i % 8) + 10, FrameHeight - 52 + 24 * (i / 8) + 10);
-        const PackedColor colour = balls[i].onTable ? BallColors[i] : 0;
+        const PackedColor colour = game.world.balls[i].onTable ? BallColors[i] : 0;
         EXPECT_NEAR(centre[0], redOf(colour) * 192 / 255, 2) << "ball " << i;
         EXPECT_NEAR(centre[1], greenOf(colour) * 192 / 255, 2) << "ball " << i;
         EXPECT_NEAR(centre[2], blueOf(colour) * 192 / 255, 2) << "ball " << i;
     }
 }
 
-// The player to move is white, the other blue. Beside "Spieler 1" stands groupBall, beside
+// The player to move is white, the other blue. Beside "Spieler 1" stands game.match.groupBall, beside
 // "Spieler 2" the same ball of the other group; a stripe icon is white two pixels below its top,
 // where a solid one is coloured. An open table shows no group icons.
 TEST_F(Screens, OverviewMarksThePlayerToMoveAndTheGroups)
@@ -360,11 +379,11 @@ TEST_F(Screens, OverviewMarksThePlayerToMoveAndTheGroups)
     } cases[] = {{0, 0}, {1, 0}, {0, 3}, {1, 11}};
     for (const auto& c : cases)
     {
-        resetGame();
-        currentPlayer = c.player;
-        groupBall = c.group;
+        game = clearedGame();
+        game.match.currentPlayer = c.player;
+        game.match.groupBall = c.group;
         startPixelFrame(0.0f);
-        drawBallOverview();
+        drawBallOverview(game, renderState);
         captureFrame(drawn);
         end2D();
         const int nameRight = FrameWidth - 35;

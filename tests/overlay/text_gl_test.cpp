@@ -7,7 +7,6 @@
 
 #include "app/startup.h"
 #include "base/frame_clock.h"
-#include "support/game_support.h"
 #include "support/gl_support.h"
 
 namespace
@@ -86,7 +85,6 @@ void drawPlaced(Placement placement, int x, int y, void* font, const char* text)
 
 TEST(Text, WidthIsTheSumOfTheAdvancesAndATabAddsNothing)
 {
-    resetGame();
     void* const font = GLUT_BITMAP_HELVETICA_12;
     int sum = 0;
     for (const char* c = "Spieler 1"; *c != 0; c++)
@@ -124,7 +122,6 @@ TEST(Text, PlacementsStartWhereTheirRuleSaysAndClipAtTheLeftEdge)
     };
     for (const Case& c : cases)
     {
-        resetGame();
         const int width = textWidth(c.font, c.text);
         int start = c.x;
         if (c.placement == PlaceRight)
@@ -157,7 +154,6 @@ TEST(Text, PlacementsStartWhereTheirRuleSaysAndClipAtTheLeftEdge)
 
 TEST(Text, TextEntirelyLeftOfTheWindowDrawsNothing)
 {
-    resetGame();
     startTextFrame();
     drawText(-500, 100, GLUT_BITMAP_HELVETICA_18, "Spieler 2");
     drawTextRight(0, 140, GLUT_BITMAP_HELVETICA_18, "Spieler 2");
@@ -188,7 +184,6 @@ TEST(Text, LabelledTextThickensTheLabelAndLeavesNoGapForTheTab)
     void* const font = GLUT_BITMAP_HELVETICA_12;
     for (const Case& c : cases)
     {
-        resetGame();
         startTextFrame();
         drawLabelledText(c.x, 58, font, c.line);
         captureFrame(drawn);
@@ -220,8 +215,8 @@ TEST(Text, PixelModeSwitchesStateAndLeavesTheFrameState)
     const Case cases[] = {{1, 1, 0, 0}, {0, 0, 1, 1}, {1, 0, 1, 0}};
     for (const Case& c : cases)
     {
-        resetGame();
-        onReshape(FrameWidth, FrameHeight);
+        Clock clock;
+        reshapeView(clock, FrameWidth, FrameHeight);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslated(1.0, 2.0, 3.0);
@@ -234,7 +229,7 @@ TEST(Text, PixelModeSwitchesStateAndLeavesTheFrameState)
         glGetDoublev(GL_PROJECTION_MATRIX, projectionBefore);
         glGetDoublev(GL_MODELVIEW_MATRIX, modelViewBefore);
 
-        begin2D();
+        begin2D(FrameWidth, FrameHeight);
         EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
@@ -269,7 +264,6 @@ TEST(Text, PixelModeSwitchesStateAndLeavesTheFrameState)
 // pixels, and be front-facing under back-face culling.
 TEST(Text, BallIconShowsItsAtlasCellUprightOnThirtyTwoPixels)
 {
-    resetGame();
     unsigned char atlas[8 * 8 * 3] = {};
     for (int row = 0; row < 8; row++)
     {

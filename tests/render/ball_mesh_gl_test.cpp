@@ -32,15 +32,15 @@ unsigned char wholeFrame[FrameBytes];
 unsigned char sentFrame[FrameBytes];
 
 // A random rotation: Rodrigues' formula about a random axis by a random angle, as rows.
-void randomRotation(double rows[3][3])
+void randomRotation(Random& random, double rows[3][3])
 {
-    double axis[3] = {randomUnit() - 0.5, randomUnit() - 0.5, randomUnit() - 0.5};
+    double axis[3] = {randomUnit(random) - 0.5, randomUnit(random) - 0.5, randomUnit(random) - 0.5};
     const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     for (double& v : axis)
     {
         v /= length;
     }
-    const double angle = 6.283185307179586 * randomUnit();
+    const double angle = 6.283185307179586 * randomUnit(random);
     const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
     const double x = axis[0], y = axis[1], z = axis[2];
     const double r[3][3] = {{c + x * x * k, x * y * k - z * s, x * z * k + y * s},
@@ -58,17 +58,17 @@ struct BallView
     bool blended;
 };
 
-BallView randomBallView(double nearest, double farthest)
+BallView randomBallView(Random& random, double nearest, double farthest)
 {
     BallView view = {};
-    randomRotation(view.rows);
+    randomRotation(random, view.rows);
     // Depths spread evenly in 1 / depth, so that small and large images are about equally common.
-    const double inverse = 1.0 / farthest + randomUnit() * (1.0 / nearest - 1.0 / farthest);
+    const double inverse = 1.0 / farthest + randomUnit(random) * (1.0 / nearest - 1.0 / farthest);
     view.z = -1.0 / inverse;
     // gluPerspective(45, 4 / 3): the screen's edge lies at 0.414 |z| vertically, 0.552 across.
-    view.x = (randomUnit() * 2.4 - 1.2) * 0.552 * -view.z;
-    view.y = (randomUnit() * 2.4 - 1.2) * 0.414 * -view.z;
-    view.blended = randomUnit() < 0.25;
+    view.x = (randomUnit(random) * 2.4 - 1.2) * 0.552 * -view.z;
+    view.y = (randomUnit(random) * 2.4 - 1.2) * 0.414 * -view.z;
+    view.blended = randomUnit(random) < 0.25;
     return view;
 }
 
@@ -205,12 +205,11 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
     for (DetailLevel level : levels)
     {
         detailLevel = level;
-        initGraphics();
+        initGraphics(renderState);
         buildBallList();
-        srand(TextureSeed);
-        buildTextures();
+        buildTextures(renderState.textures);
         startFrame();
-        glBindTexture(GL_TEXTURE_2D, textures[TexBall + 8]);
+        glBindTexture(GL_TEXTURE_2D, renderState.textures[TexBall + 8]);
         setSpecular(1.0f, 128);
         for (const DepthCase& depth : depths)
         {
@@ -219,7 +218,7 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
             long sent = 0;
             for (int i = 0; i < 40; i++)
             {
-                const BallView view = randomBallView(depth.nearest, depth.farthest);
+                const BallView view = randomBallView(game.random, depth.nearest, depth.farthest);
                 drawBallView(view, drawWholeBall);
                 captureFrame(wholeFrame);
                 whole += ballTrianglesSent;

@@ -1,21 +1,19 @@
-#include "app/camera_draw.h"
+#include "render/camera_draw.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "base/frame_clock.h"
 #include "controls/camera.h"
-#include "support/game_support.h"
 
 namespace
 {
 
 // The model-view matrix after applyCamera on the identity, column-major.
-void readCamera(GLdouble m[16])
+void readCamera(const Camera& camera, GLdouble m[16])
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    applyCamera();
+    applyCamera(camera);
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
     glLoadIdentity();
 }
@@ -25,11 +23,11 @@ void readCamera(GLdouble m[16])
 // From 2.7 m above the centre with +y up: x turns round, y stays, and the centre lies 2.7 m ahead.
 TEST(CameraDraw, LooksDownFromTheTopView)
 {
-    resetGame();
-    cameraCurrent = {0.0, 0.0, -2.7, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
-    updateDrawnPose();
+    Camera camera;
+    camera.cameraCurrent = {0.0, 0.0, -2.7, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    updateDrawnPose(camera, 0.004);
     GLdouble m[16] = {};
-    readCamera(m);
+    readCamera(camera, m);
     const GLdouble expected[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, -2.7, 1};
     for (int i = 0; i < 16; i++)
     {
@@ -42,14 +40,15 @@ TEST(CameraDraw, LooksDownFromTheTopView)
 // puts the cue ball straight ahead.
 TEST(CameraDraw, StaysAProperRotationAboveTheCueBall)
 {
-    resetGame();
-    stepLength = 0.004;
-    cameraCurrent = {0.9, 0.0, -0.2, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    updateDrawnPose();
-    cameraCurrent = {0.71, 0.0, -0.2, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
-    updateDrawnPose();
+    // No picture drawn before: the first pose's own up is taken as it is.
+    Camera camera;
+    camera.cameraDrawn = CameraPose{};
+    camera.cameraCurrent = {0.9, 0.0, -0.2, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose(camera, 0.004);
+    camera.cameraCurrent = {0.71, 0.0, -0.2, 0.71, 0.0, 0.0, 0.0, 0.0, -1.0};
+    updateDrawnPose(camera, 0.004);
     GLdouble m[16] = {};
-    readCamera(m);
+    readCamera(camera, m);
     for (int row = 0; row < 3; row++)
     {
         for (int other = 0; other < 3; other++)

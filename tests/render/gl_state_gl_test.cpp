@@ -7,9 +7,6 @@
 #include <cmath>
 
 #include "base/build_config.h"
-#include "controls/held_keys.h"
-#include "match/shot.h"
-#include "support/game_support.h"
 #include "support/gl_support.h"
 
 namespace
@@ -30,7 +27,7 @@ class GlState : public DetailRestoringTest
     void TearDown() override
     {
         DetailRestoringTest::TearDown();
-        initGraphics();
+        initGraphics(renderState);
     }
 };
 
@@ -60,9 +57,7 @@ TEST_F(GlState, LightsAndAmbientFollowTheDetailLevel)
     for (const LightingCase& c : cases)
     {
         detailLevel = c.detail;
-        shotTime = 3.0;
-        showAimHelp = showVelocities = 1;
-        initGraphics();
+        initGraphics(renderState);
         const int level = (int)c.detail;
         for (GLenum capability :
              {GL_NORMALIZE, GL_COLOR_MATERIAL, GL_CULL_FACE, GL_LIGHTING, GL_LIGHT0, GL_DEPTH_TEST})
@@ -90,10 +85,9 @@ TEST_F(GlState, LightsAndAmbientFollowTheDetailLevel)
         glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &colorMaterial[1]);
         EXPECT_EQ(colorMaterial[0], GL_FRONT_AND_BACK) << level;
         EXPECT_EQ(colorMaterial[1], GL_AMBIENT_AND_DIFFUSE) << level;
-        EXPECT_NE(quadric, nullptr);
-        EXPECT_EQ(shotTime, -9.9);
-        EXPECT_EQ(showAimHelp, 0);
-        EXPECT_EQ(showVelocities, 0);
+        EXPECT_NE(renderState.quadric, nullptr);
+        // The start-up leaves GL in the state every frame starts from.
+        EXPECT_TRUE(isInFrameState()) << level;
     }
     // Only Medium and High use the second spot and the green light from below.
     GLfloat diffuse[4] = {};
@@ -171,7 +165,7 @@ TEST_F(GlState, SpecularSetsTheFrontMaterialOpaque)
 TEST_F(GlState, TextureGenerationUsesTheLocalFrame)
 {
     detailLevel = DetailLevel::Medium;
-    initGraphics();
+    initGraphics(renderState);
     GLint envMode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
     EXPECT_EQ(envMode, GL_MODULATE);
@@ -196,4 +190,33 @@ TEST_F(GlState, TextureGenerationUsesTheLocalFrame)
     EXPECT_NEAR(corner.t, 8.0 * 0.0305, 1e-5);
     // The transform still moved the vertex itself.
     EXPECT_NEAR(corner.x, -0.7 + std::cos(std::acos(-1.0) / 6.0), 1e-5);
+}
+
+// The frame-state check notices each switch of the table turned the other way, depth writes off
+// and another matrix selected, and passes again once the state is back.
+TEST_F(GlState, FrameStateCheckNoticesEverySwitch)
+{
+    initGraphics(renderState);
+    ASSERT_TRUE(isInFrameState());
+    for (const FrameSwitch& row : FrameSwitches)
+    {
+        if (row.enabled)
+        {
+            glDisable(row.capability);
+        }
+        else
+        {
+            glEnable(row.capability);
+        }
+        EXPECT_FALSE(isInFrameState()) << "capability 0x" << std::hex << row.capability;
+        enterFrameState();
+        EXPECT_TRUE(isInFrameState()) << "capability 0x" << std::hex << row.capability;
+    }
+    glDepthMask(GL_FALSE);
+    EXPECT_FALSE(isInFrameState());
+    enterFrameState();
+    glMatrixMode(GL_PROJECTION);
+    EXPECT_FALSE(isInFrameState());
+    enterFrameState();
+    expectFrameState();
 }

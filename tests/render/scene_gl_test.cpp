@@ -1,4 +1,4 @@
-#include "app/scene.h"
+#include "render/scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -7,19 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/camera_draw.h"
-#include "app/startup.h"
 #include "base/build_config.h"
-#include "base/frame_clock.h"
 #include "controls/camera.h"
-#include "controls/held_keys.h"
 #include "match/match_state.h"
 #include "match/shot.h"
 #include "physics/world.h"
 #include "render/ball_mesh.h"
+#include "render/camera_draw.h"
 #include "render/gl_state.h"
 #include "render/table_model.h"
-#include "render/texture_images.h"
 #include "render/textures.h"
 #include "support/game_support.h"
 #include "support/gl_support.h"
@@ -53,38 +49,36 @@ class Scene : public DetailRestoringTest
     static void SetUpTestSuite()
     {
         detailLevel = DetailLevel::Medium;
-        initGraphics();
+        initGraphics(renderState);
         buildBallList();
-        srand(TextureSeed);
-        buildTextures();
-        buildTableLists();
+        buildTextures(renderState.textures);
+        buildTableLists(renderState);
     }
 
     // The GL state every frame starts from, and a cleared game seen from above at clock 10 s.
     void SetUp() override
     {
         detailLevel = DetailLevel::Medium;
-        initGraphics();
+        initGraphics(renderState);
         DetailRestoringTest::SetUp();
-        shotTime = -9.9;
-        clockNow = 10.0;
-        cameraDrawn = TopView;
+        game.clock.clockNow = 10.0;
+        game.camera.cameraDrawn = TopView;
         startFrame();
         glDepthMask(GL_TRUE);
     }
 
     void render()
     {
-        drawScene();
+        drawScene(game, renderState);
         captureFrame(frame);
     }
 
     // The matrices and viewport through which the scene sees the world with the drawn camera.
-    static void readCameraMatrices(GLdouble modelView[16], GLdouble projection[16], GLint viewport[4])
+    void readCameraMatrices(GLdouble modelView[16], GLdouble projection[16], GLint viewport[4])
     {
         glPushMatrix();
         glLoadIdentity();
-        applyCamera();
+        applyCamera(game.camera);
         glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
         glPopMatrix();
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
@@ -92,7 +86,7 @@ class Scene : public DetailRestoringTest
     }
 
     // The window pixel (origin bottom left) on which the world point (x, y, z) lands.
-    static void project(double x, double y, double z, int& column, int& row)
+    void project(double x, double y, double z, int& column, int& row)
     {
         GLdouble modelView[16] = {};
         GLdouble projection[16] = {};
@@ -113,7 +107,7 @@ class Scene : public DetailRestoringTest
     }
 
     // The colour drawn at a world point in the last rendered frame.
-    static Pixel seen(double x, double y, double z)
+    Pixel seen(double x, double y, double z)
     {
         int column = 0;
         int row = 0;
@@ -123,7 +117,7 @@ class Scene : public DetailRestoringTest
 
     // The highest red value in the 3 x 3 pixels around a world point: thin lines may fall on either
     // side of a pixel boundary.
-    static int reddestAround(double x, double y, double z)
+    int reddestAround(double x, double y, double z)
     {
         int column = 0;
         int row = 0;
@@ -142,7 +136,7 @@ class Scene : public DetailRestoringTest
 
     // The world z of the nearest surface drawn at the pixel of the world point (x, y, 0), from the
     // depth buffer of the last frame.
-    static double surfaceZ(double x, double y)
+    double surfaceZ(double x, double y)
     {
         int column = 0;
         int row = 0;
@@ -184,22 +178,22 @@ TEST_F(Scene, LeavesTheGlStateItFound)
     for (const Case& c : cases)
     {
         detailLevel = c.detail;
-        resetGame();
-        clockNow = 10.0;
-        cameraDrawn = TopView;
-        spreadBalls();
-        balls[0].onTable = c.phase != PhasePlacing;
-        balls[5].vx = 0.5;
-        balls[6].falling = 1;
-        balls[6].fallProgress = 0.4;
-        targetPocket[0] = 3;
-        gamePhase = c.phase;
-        showAimHelp = c.aimHelp;
-        showVelocities = c.velocities;
-        shotTime = clockNow - c.sinceShot;
-        aimOriginX = balls[0].x;
-        aimOriginY = balls[0].y;
-        shotPower = 2.0;
+        game = clearedGame();
+        game.clock.clockNow = 10.0;
+        game.camera.cameraDrawn = TopView;
+        spreadBalls(game.world);
+        game.world.balls[0].onTable = c.phase != PhasePlacing;
+        game.world.balls[5].vx = 0.5;
+        game.world.balls[6].falling = 1;
+        game.world.balls[6].fallProgress = 0.4;
+        game.match.targetPocket[0] = 3;
+        game.match.gamePhase = c.phase;
+        game.keys.showAimHelp = c.aimHelp;
+        game.keys.showVelocities = c.velocities;
+        game.shot.shotTime = game.clock.clockNow - c.sinceShot;
+        game.shot.aimOriginX = game.world.balls[0].x;
+        game.shot.aimOriginY = game.world.balls[0].y;
+        game.shot.shotPower = 2.0;
         GLint depthBefore = 0;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
 
@@ -234,15 +228,15 @@ TEST_F(Scene, LeavesTheGlStateItFound)
 // forbidden one. The cloth's red is 0 everywhere.
 TEST_F(Scene, CueBallInHandIsWhiteWhereAllowedAndRedWhereNot)
 {
-    placeBall(0, 0.3, 0.2);
-    balls[0].onTable = 0;
-    gamePhase = PhaseGameOver;
+    placeBall(game.world, 0, 0.3, 0.2);
+    game.world.balls[0].onTable = 0;
+    game.match.gamePhase = PhaseGameOver;
     render();
     const Pixel cloth = seen(0.3, 0.2, -R);
     EXPECT_EQ(cloth.r, 0);
 
-    gamePhase = PhasePlacing;
-    placementValid = 1;
+    game.match.gamePhase = PhasePlacing;
+    game.shot.placementValid = 1;
     render();
     const Pixel white = seen(0.3, 0.2, -R);
     EXPECT_GT(white.r, 100);
@@ -251,7 +245,7 @@ TEST_F(Scene, CueBallInHandIsWhiteWhereAllowedAndRedWhereNot)
     // Half see-through: the cloth's green still shows beside the white.
     EXPECT_LT(white.r, 200);
 
-    placementValid = 0;
+    game.shot.placementValid = 0;
     render();
     const Pixel red = seen(0.3, 0.2, -R);
     EXPECT_GT(red.r, 100);
@@ -283,13 +277,13 @@ TEST_F(Scene, BallsShowTheirTexturesOrientationAndSinking)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "ball " << c.number);
-        clearTable();
-        placeBall(c.number, -0.4, 0.3);
+        clearTable(game.world);
+        placeBall(game.world, c.number, -0.4, 0.3);
         if (c.turned)
         {
             for (int i = 0; i < 16; i++)
             {
-                balls[c.number].orientation[i] = quarterTurnAboutY[i];
+                game.world.balls[c.number].orientation[i] = quarterTurnAboutY[i];
             }
         }
         render();
@@ -308,16 +302,16 @@ TEST_F(Scene, BallsShowTheirTexturesOrientationAndSinking)
 
     // The grey level (1 - fallProgress)^2 scales the lit colour before it saturates: from 0.5 to
     // 0.75 the ball gets four times darker.
-    clearTable();
-    placeBall(1, -0.4, 0.3);
+    clearTable(game.world);
+    placeBall(game.world, 1, -0.4, 0.3);
     render();
     EXPECT_NEAR(surfaceZ(-0.4, 0.3), -R, 0.001);
-    balls[1].falling = 1;
-    balls[1].fallProgress = 0.5;
+    game.world.balls[1].falling = 1;
+    game.world.balls[1].fallProgress = 0.5;
     render();
     const Pixel half = seen(-0.4, 0.3, 0.0);
     EXPECT_NEAR(surfaceZ(-0.4, 0.3), 0.0, 0.001);
-    balls[1].fallProgress = 0.75;
+    game.world.balls[1].fallProgress = 0.75;
     render();
     const Pixel threeQuarters = seen(-0.4, 0.3, 0.5 * R);
     EXPECT_NEAR(surfaceZ(-0.4, 0.3), 0.5 * R, 0.001);
@@ -347,12 +341,12 @@ TEST_F(Scene, ShadowsDarkenTheClothBesideEachBall)
     for (const Case& c : cases)
     {
         detailLevel = c.detail;
-        cameraDrawn = obliqueViewOf(x, y);
+        game.camera.cameraDrawn = obliqueViewOf(x, y);
         const double clothX = x + c.distance * R;
-        clearTable();
+        clearTable(game.world);
         render();
         const Pixel bare = seen(clothX, y, R);
-        placeBall(1, x, y);
+        placeBall(game.world, 1, x, y);
         render();
         const Pixel shaded = seen(clothX, y, R);
         const char* what = c.detail == DetailLevel::Low ? "Low" : "Medium";
@@ -373,7 +367,7 @@ TEST_F(Scene, ShadowsDarkenTheClothBesideEachBall)
 }
 
 // A rolling ball's line leaves its centre and ends 0.5 s of travel beyond its surface, in the
-// ball's colour; slow, falling or not-rolling balls get none.
+// ball's colour; slow, falling or not-rolling game.world.balls get none.
 TEST_F(Scene, VelocityLinesShowHalfASecondOfTravel)
 {
     struct Case
@@ -391,11 +385,11 @@ TEST_F(Scene, VelocityLinesShowHalfASecondOfTravel)
     };
     for (const Case& c : cases)
     {
-        clearTable();
-        placeBall(3, -0.3, -0.2, c.speed, 0.0);
-        balls[3].falling = c.falling;
-        gamePhase = c.phase;
-        showVelocities = c.show;
+        clearTable(game.world);
+        placeBall(game.world, 3, -0.3, -0.2, c.speed, 0.0);
+        game.world.balls[3].falling = c.falling;
+        game.match.gamePhase = c.phase;
+        game.keys.showVelocities = c.show;
         render();
         const double end = -0.3 + 0.5 * c.speed + R;
         if (c.drawn)
@@ -432,9 +426,9 @@ TEST_F(Scene, TargetPocketMarkerStandsAtTheCurrentPlayersPocket)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "player " << c.player);
-        currentPlayer = c.player;
-        targetPocket[0] = c.pocket0;
-        targetPocket[1] = c.pocket1;
+        game.match.currentPlayer = c.player;
+        game.match.targetPocket[0] = c.pocket0;
+        game.match.targetPocket[1] = c.pocket1;
         render();
         const Pixel five = seen(0.0, -0.71 - outward, -R - up);
         const Pixel two = seen(0.0, 0.71 + outward, -R - up);
@@ -450,11 +444,11 @@ TEST_F(Scene, TargetPocketMarkerStandsAtTheCurrentPlayersPocket)
 // whatever phase follows.
 TEST_F(Scene, CueStickShowsWhileAimingAndFadesAfterTheShot)
 {
-    aimOriginX = 0.2;
-    aimOriginY = -0.1;
-    aimAngle = 0.0;
+    game.shot.aimOriginX = 0.2;
+    game.shot.aimOriginY = -0.1;
+    game.shot.aimAngle = 0.0;
     const double onShaft = 0.2 + 0.0325 + 0.3;
-    gamePhase = PhaseAiming;
+    game.match.gamePhase = PhaseAiming;
     render();
     const int fullRed = seen(onShaft, -0.1, 0.0).r;
     EXPECT_GT(fullRed, 120);
@@ -472,20 +466,20 @@ TEST_F(Scene, CueStickShowsWhileAimingAndFadesAfterTheShot)
     };
     for (const Case& c : cases)
     {
-        gamePhase = c.phase;
-        shotTime = clockNow - c.sinceShot;
+        game.match.gamePhase = c.phase;
+        game.shot.shotTime = game.clock.clockNow - c.sinceShot;
         render();
         EXPECT_NEAR(seen(onShaft, -0.1, 0.0).r, c.opacity * fullRed, 0.06 * fullRed + 2)
             << "phase " << c.phase << ", " << c.sinceShot << " s after the shot";
     }
 
     // At full power the tip stands sqrt(0.075) = 0.274 m further back.
-    gamePhase = PhaseAiming;
+    game.match.gamePhase = PhaseAiming;
     const double nearTip = 0.2 + 0.0325 + 0.1;
-    shotPower = 0.0;
+    game.shot.shotPower = 0.0;
     render();
     EXPECT_GT(seen(nearTip, -0.1, 0.0).r, 100);
-    shotPower = MaxShotPower;
+    game.shot.shotPower = MaxShotPower;
     render();
     EXPECT_EQ(seen(nearTip, -0.1, 0.0).r, 0);
     EXPECT_GT(seen(0.2 + 0.0325 + 0.274 + 0.02, -0.1, 0.0).r, 100);
@@ -495,18 +489,18 @@ TEST_F(Scene, CueStickShowsWhileAimingAndFadesAfterTheShot)
 // after the shot the fading stick is drawn over everything.
 TEST_F(Scene, AimingStickShowsThroughBallsFaintly)
 {
-    aimOriginX = 0.2;
-    aimOriginY = -0.1;
+    game.shot.aimOriginX = 0.2;
+    game.shot.aimOriginY = -0.1;
     const double ballX = 0.2 + 0.0325 + 0.3;
-    placeBall(1, ballX, -0.1);
-    gamePhase = PhaseGameOver;
+    placeBall(game.world, 1, ballX, -0.1);
+    game.match.gamePhase = PhaseGameOver;
     render();
     const Pixel ball = seen(ballX, -0.1, -R);
-    gamePhase = PhaseRolling;
-    shotTime = clockNow;
+    game.match.gamePhase = PhaseRolling;
+    game.shot.shotTime = game.clock.clockNow;
     render();
     const Pixel stick = seen(ballX, -0.1, -R);
-    gamePhase = PhaseAiming;
+    game.match.gamePhase = PhaseAiming;
     render();
     const Pixel through = seen(ballX, -0.1, -R);
     ASSERT_GT(stick.b - ball.b, 30);
@@ -515,15 +509,15 @@ TEST_F(Scene, AimingStickShowsThroughBallsFaintly)
 
 // With the aim help on while aiming, three additive lines run 3 m ahead of the cue ball: the
 // centre line from white and the edge lines one radius to each side from dark grey, both fading to
-// black; balls hide them.
+// black; game.world.balls hide them.
 TEST_F(Scene, AimingLinesRunAheadOfTheCueBallWhileAiming)
 {
-    aimOriginX = 0.6;
-    aimOriginY = 0.05;
-    aimAngle = 0.0;
-    placeBall(2, 0.6 - 0.9, 0.05);
-    gamePhase = PhaseAiming;
-    showAimHelp = 1;
+    game.shot.aimOriginX = 0.6;
+    game.shot.aimOriginY = 0.05;
+    game.shot.aimAngle = 0.0;
+    placeBall(game.world, 2, 0.6 - 0.9, 0.05);
+    game.match.gamePhase = PhaseAiming;
+    game.keys.showAimHelp = 1;
     render();
     // The cloth's red is 0, so the red of a line pixel is the line's own.
     EXPECT_NEAR(reddestAround(0.6 - 0.3, 0.05, 0.0), 0.9 * 255, 3);
@@ -532,7 +526,7 @@ TEST_F(Scene, AimingLinesRunAheadOfTheCueBallWhileAiming)
     EXPECT_NEAR(reddestAround(0.6 - 1.5, 0.05, 0.0), 0.5 * 255, 3);
     const Pixel overBall = seen(0.6 - 0.9, 0.05, -R);
 
-    showAimHelp = 0;
+    game.keys.showAimHelp = 0;
     render();
     EXPECT_EQ(reddestAround(0.6 - 0.3, 0.05, 0.0), 0);
     const Pixel ballOnly = seen(0.6 - 0.9, 0.05, -R);
@@ -540,8 +534,8 @@ TEST_F(Scene, AimingLinesRunAheadOfTheCueBallWhileAiming)
     EXPECT_EQ(overBall.g, ballOnly.g);
     EXPECT_EQ(overBall.b, ballOnly.b);
 
-    showAimHelp = 1;
-    gamePhase = PhaseRolling;
+    game.keys.showAimHelp = 1;
+    game.match.gamePhase = PhaseRolling;
     render();
     EXPECT_EQ(reddestAround(0.6 - 0.3, 0.05, 0.0), 0);
 }

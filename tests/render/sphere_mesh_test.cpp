@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/game_support.h"
 
 namespace
 {
@@ -38,7 +37,6 @@ void emitLeaf(const LeafCase& c)
 
 TEST(SphereMesh, EveryCornerLiesOnTheBallWithAUnitNormal)
 {
-    resetGame();
     for (int depth = 0; depth <= MaxSphereDepth; depth++)
     {
         buildSphere(Radius, depth);
@@ -57,7 +55,6 @@ TEST(SphereMesh, EveryCornerLiesOnTheBallWithAUnitNormal)
 // one with a corner beyond |z| = 0.8 takes (0, 0) on all corners.
 TEST(SphereMesh, SeamAndPoleTrianglesTakeFixedTextureCoordinates)
 {
-    resetGame();
     const LeafCase cases[] = {
         {{0.2, 0.0, 0.3}, {0.1, -0.1, 0.0}, false, 0, 0},   // a corner on y = 0 sets no seam
         {{0.2, 0.1, -0.05}, {0.1, -0.1, 0.0}, false, 1, 0}, // across the jump of atan2
@@ -83,7 +80,6 @@ TEST(SphereMesh, SeamAndPoleTrianglesTakeFixedTextureCoordinates)
 // The corners come out as A, C, B: the start triangles are listed clockwise from outside.
 TEST(SphereMesh, LeafCornersAreEmittedCounterClockwiseFromOutside)
 {
-    resetGame();
     buildSphere(Radius, 0);
     for (int i = 0; i < sphereCornerCount; i += 3)
     {
@@ -101,7 +97,6 @@ TEST(SphereMesh, LeafCornersAreEmittedCounterClockwiseFromOutside)
 // The number disc at the image centre lands on the equator at -y, its second copy at +y.
 TEST(SphereMesh, EquatorMapsOntoTheTextureTwice)
 {
-    resetGame();
     struct PointCase
     {
         double x, y, z;

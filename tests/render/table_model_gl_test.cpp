@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "base/build_config.h"
 #include "physics/world.h"
 #include "render/gl_state.h"
-#include "render/texture_images.h"
 #include "render/textures.h"
-#include "support/game_support.h"
 #include "support/gl_support.h"
 
 namespace
@@ -29,25 +26,20 @@ class TableModel : public DetailRestoringTest
     {
         DetailRestoringTest::SetUp();
         detailLevel = DetailLevel::Medium;
-        initGraphics();
-        srand(TextureSeed);
-        buildTextures();
-        buildTableLists();
-        enterFrameState();
+        initGraphics(renderState);
+        buildTextures(renderState.textures);
+        buildTableLists(renderState);
+        enterListState();
     }
     void TearDown() override
     {
-        enterFrameState();
+        enterListState();
         DetailRestoringTest::TearDown();
     }
-    static void enterFrameState()
+    // The frame state, with no texture bound and a colour and material no list uses.
+    static void enterListState()
     {
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
+        enterFrameState();
         glBindTexture(GL_TEXTURE_2D, 0);
         glColor4ub(1, 2, 3, 4);
         setSpecular(1.0f, 64);
@@ -56,17 +48,17 @@ class TableModel : public DetailRestoringTest
 
 void drawCloth()
 {
-    drawTableList(TableListCloth);
+    drawTableList(renderState, TableListCloth);
 }
 
 void drawCushions()
 {
-    drawTableList(TableListCushions);
+    drawTableList(renderState, TableListCushions);
 }
 
 void drawMarker()
 {
-    drawTableList(TableListPocketMarker);
+    drawTableList(renderState, TableListPocketMarker);
 }
 
 bool flatOnCloth(const FeedbackPolygon& polygon)
@@ -120,8 +112,8 @@ TEST_F(TableModel, ListsLeaveTheStateTheSceneReliesOn)
     for (const StateCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.list);
-        enterFrameState();
-        drawTableList(c.list);
+        enterListState();
+        drawTableList(renderState, c.list);
         EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.texture);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
@@ -130,7 +122,7 @@ TEST_F(TableModel, ListsLeaveTheStateTheSceneReliesOn)
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(bound, c.boundGreen ? (GLint)textures[TexGreen] : 0);
+        EXPECT_EQ(bound, c.boundGreen ? (GLint)renderState.textures[TexGreen] : 0);
         GLfloat color[4] = {};
         glGetFloatv(GL_CURRENT_COLOR, color);
         EXPECT_EQ(std::lround(color[0] * 255.0f), c.red);

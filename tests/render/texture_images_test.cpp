@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "render/ball_glyphs.h"
-#include "support/game_support.h"
 
 namespace
 {
@@ -48,7 +47,6 @@ InkBox inkBox(const unsigned char* glyph, int firstRow, int lastRow)
 
 TEST(TextureImages, RunLengthBytesDecodeToRunsAndLiteralPairs)
 {
-    resetGame();
     const CodeCase cases[] = {
         {{0x7E}, 1, 1, 255, 255},                                // shortest run of ink
         {{0x7F}, 1, 1, 0, 0},                                    // shortest run of paper
@@ -76,7 +74,6 @@ TEST(TextureImages, RunLengthBytesDecodeToRunsAndLiteralPairs)
 // rest of the buffer cleared.
 TEST(TextureImages, DecoderNeverWritesPastItsBuffer)
 {
-    resetGame();
     constexpr int Capacity = 101;
     constexpr int Guard = 200;
     struct HostileCase
@@ -114,7 +111,6 @@ TEST(TextureImages, DecoderNeverWritesPastItsBuffer)
 // two-digit numbers nearly as wide as the glyph, and a bar under the 6 and the 9 only.
 TEST(TextureImages, NumeralCodeDecodesToFifteenCentredGlyphs)
 {
-    resetGame();
     static unsigned char pixels[GlyphBufferBytes + 64];
     EXPECT_EQ(decodeRunLength(ballGlyphs, BallGlyphCodeSize, pixels, sizeof(pixels)), GlyphBufferBytes);
     for (int number = 1; number <= 15; number++)
@@ -148,7 +144,6 @@ TEST(TextureImages, NumeralCodeDecodesToFifteenCentredGlyphs)
 
 TEST(TextureImages, HalvingAveragesTwoByTwoBlocksRounded)
 {
-    resetGame();
     struct BlockCase
     {
         unsigned char values[4]; // top left, top right, bottom left, bottom right
@@ -184,4 +179,33 @@ TEST(TextureImages, HalvingAveragesTwoByTwoBlocksRounded)
                 << k << " " << channel;
         }
     }
+}
+
+// The cloth's noise comes only from the generator it is handed, one draw per texel: the same seed
+// gives the same cloth, the generator ends exactly where as many plain draws leave it, and another
+// seed gives another cloth. Every texel lies in the upper half of the grey range.
+TEST(TextureImages, ClothDrawsOneValuePerTexelFromItsGenerator)
+{
+    static unsigned char first[ClothSize * ClothSize];
+    Random random = seededRandom(TextureSeed);
+    makeClothImage(random);
+    memcpy(first, clothImage, sizeof first);
+    Random plain = seededRandom(TextureSeed);
+    for (int i = 0; i < ClothSize * ClothSize; i++)
+    {
+        nextRandom(plain);
+    }
+    EXPECT_EQ(memcmp(&random, &plain, sizeof random), 0);
+
+    Random again = seededRandom(TextureSeed);
+    makeClothImage(again);
+    EXPECT_EQ(memcmp(first, clothImage, sizeof first), 0);
+    for (unsigned char texel : first)
+    {
+        ASSERT_GE(texel, 128);
+    }
+
+    Random other = seededRandom(TextureSeed + 1);
+    makeClothImage(other);
+    EXPECT_NE(memcmp(first, clothImage, sizeof first), 0);
 }

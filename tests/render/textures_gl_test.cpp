@@ -21,14 +21,14 @@ unsigned char pixels[256 * 256 * 4];
 // Level 0 of a texture as GL holds it, tightly packed.
 void readTexture(int slot, GLenum format)
 {
-    glBindTexture(GL_TEXTURE_2D, textures[slot]);
+    glBindTexture(GL_TEXTURE_2D, renderState.textures[slot]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 int textureParameter(int slot, GLenum name)
 {
-    glBindTexture(GL_TEXTURE_2D, textures[slot]);
+    glBindTexture(GL_TEXTURE_2D, renderState.textures[slot]);
     GLint value = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
     return value;
@@ -36,7 +36,7 @@ int textureParameter(int slot, GLenum name)
 
 int levelWidth(int slot, int level)
 {
-    glBindTexture(GL_TEXTURE_2D, textures[slot]);
+    glBindTexture(GL_TEXTURE_2D, renderState.textures[slot]);
     GLint value = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &value);
     return value;
@@ -49,8 +49,7 @@ class Textures : public DetailRestoringTest
     void build(DetailLevel detail)
     {
         detailLevel = detail;
-        srand(TextureSeed);
-        buildTextures();
+        buildTextures(renderState.textures);
     }
 };
 
@@ -101,7 +100,7 @@ TEST_F(Textures, SizesFiltersAndWrapsFollowTheDetailLevel)
         const int detail = (int)level.detail;
         for (int slot = 0; slot < TexCount; slot++)
         {
-            EXPECT_TRUE(glIsTexture(textures[slot])) << detail << " " << slot;
+            EXPECT_TRUE(glIsTexture(renderState.textures[slot])) << detail << " " << slot;
         }
         for (const SlotCase& c : level.slots)
         {
@@ -345,7 +344,7 @@ TEST_F(Textures, MipmapLevelsEqualTheOnesGluBuilds)
         int levels = 0;
         for (int level = 0, size = c.size; size >= 1; level++, size /= 2)
         {
-            glBindTexture(GL_TEXTURE_2D, textures[c.slot]);
+            glBindTexture(GL_TEXTURE_2D, renderState.textures[c.slot]);
             glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, built);
             glBindTexture(GL_TEXTURE_2D, reference);
             glGetTexImage(GL_TEXTURE_2D, level, c.format, GL_UNSIGNED_BYTE, expected);

@@ -7,6 +7,7 @@
 #include "overlay/text.h"
 #include "support/game_support.h"
 
+RenderState renderState;
 FeedbackPolygon feedbackPolygons[FeedbackMaxPolygons];
 
 namespace
@@ -27,28 +28,31 @@ constexpr double FeedbackRotations[4][3][3] = {
 
 } // namespace
 
-// The window's size as a reshape gives it, and the state the frame driver leaves between frames.
+// The window's size as a reshape gives it (a fresh game's window is the same size), and the state
+// the frame driver leaves between frames.
 void startFrame()
 {
-    onReshape(FrameWidth, FrameHeight);
-    glMatrixMode(GL_MODELVIEW);
+    Clock clock;
+    reshapeView(clock, FrameWidth, FrameHeight);
+    enterFrameState();
     glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
 }
 
-// What every drawing pass must leave as it found it: the state startFrame enters.
+// What every drawing pass must leave as it found it: the state startFrame enters, row by row so a
+// failure names the capability.
 void expectFrameState()
 {
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    for (const FrameSwitch& row : FrameSwitches)
+    {
+        EXPECT_EQ(glIsEnabled(row.capability), row.enabled) << "capability 0x" << std::hex << row.capability;
+    }
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_TRUE(isInFrameState());
 }
 
 // A frame cleared to one grey, in the overlay's pixel mode.
@@ -57,7 +61,7 @@ void startPixelFrame(float grey)
     startFrame();
     glClearColor(grey, grey, grey, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    begin2D();
+    begin2D(FrameWidth, FrameHeight);
 }
 
 // The whole frame as RGB bytes, rows from the bottom of the window, without padding.
@@ -75,7 +79,7 @@ const unsigned char* pixelAt(const unsigned char* frame, int x, int y)
 
 void DetailRestoringTest::SetUp()
 {
-    resetGame();
+    game = clearedGame();
 }
 
 void DetailRestoringTest::TearDown()

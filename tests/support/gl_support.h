@@ -7,9 +7,17 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "game/game.h"
+#include "render/gl_state.h"
+
 constexpr int FrameWidth = 800;                          // pixels, the window the GL tests share
 constexpr int FrameHeight = 600;                         // pixels
 constexpr int FrameBytes = FrameWidth * FrameHeight * 3; // one RGB frame
+static_assert(FrameWidth == WindowWidth && FrameHeight == WindowHeight, "a fresh game's window is the frame");
+
+// The GL objects the tests build and draw with: one record for the one context they share, so a
+// suite draws with what it or an earlier one built, as the game does after its start-up.
+extern RenderState renderState;
 
 void startFrame();
 void startPixelFrame(float grey);
@@ -24,6 +32,8 @@ class DetailRestoringTest : public testing::Test
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    Game game;
 };
 
 // The polygons GL would draw, read back through feedback mode: each corner in object coordinates,

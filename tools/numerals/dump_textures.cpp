@@ -4,7 +4,6 @@
 // The images are those the game uploads; the ball images show the numerals mirrored, as they must
 // be to read correctly on the ball.
 #include <cstdio>
-#include <cstdlib>
 
 #include "render/texture_images.h"
 #include "tools/png_writer.h"
@@ -45,11 +44,11 @@ void makeGlyphSheet()
 int main(int argc, char** argv)
 {
     const char* directory = argc > 1 ? argv[1] : "textures";
-    srand(TextureSeed);
     bool ok = true;
     makeShadowImage();
     ok = ok && writePng(directory, "shadow", shadowImage, ShadowSize, ShadowSize, 1);
-    makeClothImage();
+    Random noise = seededRandom(TextureSeed);
+    makeClothImage(noise);
     ok = ok && writePng(directory, "cloth", clothImage, ClothSize, ClothSize, 1);
     decodeBallGlyphs();
     makeGlyphSheet();
