@@ -1,86 +1,61 @@
 // Speed of the physics: one simulation step with sixteen balls rolling, the steps of a table at rest,
-// and a whole break shot until the referee has judged it. Every case starts from the simulator's
-// start state, so the figures do not depend on the order the cases run in.
+// and a whole break shot until the referee has judged it. Every case starts from a fresh game, the
+// simulator's start state, so the figures do not depend on the order the cases run in.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include "base/frame_clock.h"
+#include "game/game.h"
+#include "game/input.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
+#include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
-#include "tools/sim_script.h"
 
 namespace
 {
 
-// Restoring the rolling table every so many steps keeps all sixteen balls moving: in 64 steps of 4 ms
-// a ball at 1 m/s covers 0.26 m, so some meet each other or a cushion but none reaches a pocket or
-// stops. The restore copies about 3 kB, a few nanoseconds per step when spread over the 64.
+// Putting the rolling table back every so many steps keeps all sixteen balls moving: in 64 steps of
+// 4 ms a ball at 1 m/s covers 0.26 m, so some meet each other or a cushion but none reaches a pocket
+// or stops. The copy is about 3 kB, a few nanoseconds per step when spread over the 64.
 constexpr int StepsBetweenRestores = 64;
 constexpr double RollingSpeed = 1.0; // m/s
 constexpr unsigned BreakSeed = 7;
 
-struct TableSnapshot
-{
-    Ball balls[BallCount];
-    int movingMask;
-};
-
-void putBallsOnGrid(double speed)
+void putBallsOnGrid(World& world, double speed)
 {
     // A 4 x 4 grid over the whole cloth, each ball heading its own way.
     constexpr double GridX[4] = {-1.05, -0.35, 0.35, 1.05};
     constexpr double GridY[4] = {-0.45, -0.15, 0.15, 0.45};
-    clearTable();
+    clearTable(world);
     for (int i = 0; i < BallCount; i++)
     {
         double heading = 2.0 * std::numbers::pi * i / BallCount + 0.3;
-        placeBall(i, GridX[i % 4], GridY[i / 4], speed * std::cos(heading), speed * std::sin(heading));
+        placeBall(world, i, GridX[i % 4], GridY[i / 4], speed * std::cos(heading), speed * std::sin(heading));
     }
-}
-
-TableSnapshot takeSnapshot()
-{
-    TableSnapshot snapshot = {};
-    for (int i = 0; i < BallCount; i++)
-    {
-        snapshot.balls[i] = balls[i];
-    }
-    snapshot.movingMask = movingMask;
-    return snapshot;
-}
-
-void restoreSnapshot(const TableSnapshot& snapshot)
-{
-    for (int i = 0; i < BallCount; i++)
-    {
-        balls[i] = snapshot.balls[i];
-    }
-    movingMask = snapshot.movingMask;
 }
 
 void StepSixteenBallsRolling(benchmark::State& state)
 {
-    resetSimulator();
-    putBallsOnGrid(RollingSpeed);
-    movingMask = 0xffff;
-    gamePhase = PhaseRolling;
-    const TableSnapshot start = takeSnapshot();
+    Game game;
+    putBallsOnGrid(game.world, RollingSpeed);
+    game.world.movingMask = 0xffff;
+    game.match.gamePhase = PhaseRolling;
+    const World start = game.world;
     int sinceRestore = 0;
     for (auto _ : state)
     {
         if (++sinceRestore == StepsBetweenRestores)
         {
-            restoreSnapshot(start);
+            game.world = start;
             sinceRestore = 0;
         }
-        simulationStep();
+        simulationStep(game);
     }
-    if (gamePhase != PhaseRolling)
+    if (game.match.gamePhase != PhaseRolling)
     {
         state.SkipWithError("the balls stopped, so the case no longer measures rolling steps");
     }
@@ -90,12 +65,12 @@ void StepSixteenBallsRolling(benchmark::State& state)
 // Between shots the game steps in the aiming phase: held keys, view, panels and camera, no balls.
 void StepAimingAtRest(benchmark::State& state)
 {
-    resetSimulator();
-    srand(BreakSeed);
-    newGame();
+    Game game;
+    game.random = seededRandom(BreakSeed);
+    startNewGame(game);
     for (auto _ : state)
     {
-        simulationStep();
+        simulationStep(game);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -105,16 +80,16 @@ void StepAimingAtRest(benchmark::State& state)
 // takes the same no-foul path each time and the phase is simply set back to rolling.
 void StepRollingAtRestEndsShot(benchmark::State& state)
 {
-    resetSimulator();
-    putBallsOnGrid(0.0);
-    ruleFlags = 0;
+    Game game;
+    putBallsOnGrid(game.world, 0.0);
+    game.match.ruleFlags = 0;
     for (auto _ : state)
     {
-        gamePhase = PhaseRolling;
-        movingMask = 0;
-        simulationStep();
+        game.match.gamePhase = PhaseRolling;
+        game.world.movingMask = 0;
+        simulationStep(game);
     }
-    if (gamePhase != PhaseAiming)
+    if (game.match.gamePhase != PhaseAiming)
     {
         state.SkipWithError("the referee did not start the next turn");
     }
@@ -127,14 +102,14 @@ void BreakShot(benchmark::State& state)
     long long steps = 0;
     for (auto _ : state)
     {
-        resetSimulator();
-        srand(BreakSeed);
-        newGame();
-        shotPower = MaxShotPower;
-        shoot();
-        while (gamePhase == PhaseRolling)
+        Game game;
+        game.random = seededRandom(BreakSeed);
+        startNewGame(game);
+        game.shot.shotPower = MaxShotPower;
+        startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        while (game.match.gamePhase == PhaseRolling)
         {
-            simulationStep();
+            simulationStep(game);
             steps++;
         }
     }
