@@ -22,7 +22,8 @@ module's fixed cost is also measured on its own: the same calls for a shot at 0 
 physics ends in one step. That cost as a share of the C++ break is the overhead quoted last.
 
 Grids: shots per second of elapsed time for a grid of 720 shots from the seed-7 rack (720 angles
-round the circle at 2 m/s), serially, in two worker processes of the shared pool, and on a Dask
+round the circle at 2 m/s), on one thread, on one thread per core (the default), in two worker
+processes of the shared pool, and on a Dask
 LocalCluster of two single-threaded worker processes when Dask is installed; each result must equal
 the serial one to the bit. A call's start-up is the elapsed time of a grid whose shots end in one
 step (0 m/s), cut into two blocks: the cost of handing out and collecting blocks, with the pool
@@ -102,8 +103,10 @@ def grid_rates(cuesim, rounds):
     table = cuesim.Table(seed=SEED)
     angles = np.linspace(-180.0, 180.0, 720, endpoint=False)
     idle = np.zeros(2 * _batch._BLOCK_SHOTS)
-    serial_time, serial = elapsed(lambda: table.batch(angles, [2.0]), rounds)
-    ways = [("serial", serial_time)]
+    serial_time, serial = elapsed(lambda: table.batch(angles, [2.0], threads=1), rounds)
+    threaded_time, threaded = elapsed(lambda: table.batch(angles, [2.0]), rounds)
+    assert threaded == serial
+    ways = [("one thread", serial_time), (f"{_batch.available_cores()} threads", threaded_time)]
     _batch._shut_down_pool()
     first, _ = elapsed(lambda: table.batch(idle, [0.0], processes=2), 1)
     reused, _ = elapsed(lambda: table.batch(idle, [0.0], processes=2), 20 * rounds)
@@ -125,9 +128,9 @@ def grid_rates(cuesim, rounds):
             ways.append(("Dask, 2 workers", cluster_time))
     print(f"grid of {angles.size} shots at 2 m/s from seed {SEED}, {_batch.available_cores()} cores; "
           f"medians of elapsed time over {rounds} rounds")
-    print(f"{'way':20} {'seconds':>8} {'shots per s':>12} {'vs serial':>10}")
+    print(f"{'way':20} {'seconds':>8} {'shots per s':>12} {'vs one thread':>14}")
     for name, seconds in ways:
-        print(f"{name:20} {seconds:8.3f} {angles.size / seconds:12.0f} {serial_time / seconds:10.2f}")
+        print(f"{name:20} {seconds:8.3f} {angles.size / seconds:12.0f} {serial_time / seconds:14.2f}")
     print(f"start-up of a call with 2 processes: {first * 1e3:.1f} ms starting the pool, "
           f"{reused * 1e3:.2f} ms reusing it")
 
