@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless core tests, the GL tests, the
 # Python module's tests, the end-to-end tests on real X servers and the fuzzers (one Clang build of
-# both); then the core, GL and simulator tests and a random play of the real game again under
-# AddressSanitizer and UBSan. Every build keeps its asserts and treats compiler warnings as errors.
+# both); then two games on two threads under ThreadSanitizer; then the core, GL and simulator tests
+# and a random play of the real game again under AddressSanitizer and UBSan. Every build keeps its
+# asserts and treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -16,6 +17,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=ON -DCUES
 cmake --build build -j "$jobs"
 # The random play runs once, in the sanitizer pass, where it finds more.
 ctest --test-dir build --output-on-failure -j "$jobs" -E '^e2e_random_play_test$'
+
+# Two games on two threads under ThreadSanitizer, from a small build of that test alone.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCUESIM_TESTS=ON -DCUESIM_BENCH=OFF "${checks[@]}"
+cmake --build build/tsan -j "$jobs" --target core_thread_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/core_thread_tests --gtest_filter='GameThreads.*'
 
 # Optimised but with debug information, so the sanitizer pass stays quick and its reports readable.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUESIM_SANITIZE=ON -DCUESIM_TESTS=ON \
