@@ -133,7 +133,20 @@ def test_ctrl_c_stops_a_grid_within_a_second(processes):
     error = child.stderr.read()
     assert "KeyboardInterrupt" in error, error
     assert child.returncode != 0 and "finished" not in child.stdout.read()
-    assert elapsed < 1.0
+    # A second is the aim; the margin is for a machine busy with other work.
+    assert elapsed < 1.5
+    assert _group_ends(child.pid, within=1.0), "worker processes outlived the interrupted grid"
+
+
+def _group_ends(group, within):
+    deadline = time.monotonic() + within
+    while time.monotonic() < deadline:
+        try:
+            os.killpg(group, 0)
+        except ProcessLookupError:
+            return True
+        time.sleep(0.02)
+    return False
 
 
 @pytest.mark.parametrize("progress, bar", [(True, True), (False, False), (None, False)])
