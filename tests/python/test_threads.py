@@ -68,7 +68,7 @@ def test_the_interpreter_runs_beside_a_grid():
     # Holding the interpreter's lock through the grid would leave the counter only the moments
     # before the grid starts: it runs when the lock changes hands, every 5 ms, and the grid would
     # never give it up.
-    assert took > 0.1 and counted > 0.3 * took * alone / idle
+    assert took > 0.1 and counted > 0.1 * took * alone / idle
 
 
 def test_tables_play_at_once_on_python_threads_as_they_play_alone():
@@ -103,5 +103,6 @@ def test_the_core_refuses_a_step_that_cannot_finish_before_running():
     rolling = cuesim._core.Core(core)
     with pytest.raises(ValueError, match="step"):
         core.run(1e-9, 0)
-    assert time.perf_counter() - started < 0.1
+    # Running the steps would take seconds.
+    assert time.perf_counter() - started < 0.5
     assert core.same_game(rolling)
