@@ -64,28 +64,33 @@ constexpr int countPackedBytes()
 constexpr int PackedGameSize = countPackedBytes();
 static_assert(PackedGameSize <= (int)sizeof(Game));
 
-// The checks of validateGame write the first failure into the reason and stop there.
+// The checks of validateGame write the first failure into the reason and stop there. A field of one
+// of several like records (a ball, a player's count) is named by a pattern that takes its index, and
+// the name is formed only when the check fails, so a game that passes costs no formatting.
 struct Checker
 {
     char* reason;
     int size;
     int failed = 0;
 
-    void fail(const char* field, double value, const char* expected)
+    void fail(const char* field, int index, double value, const char* expected)
     {
-        if (!failed)
+        if (failed)
         {
-            snprintf(reason, size, "%s is %g, %s", field, value, expected);
-            failed = 1;
+            return;
         }
+        failed = 1;
+        char name[64];
+        snprintf(name, sizeof name, field, index);
+        snprintf(reason, size, "%s is %g, %s", name, value, expected);
     }
-    void range(const char* field, long long value, long long low, long long high)
+    void range(const char* field, long long value, long long low, long long high, int index = -1)
     {
         if (value < low || value > high)
         {
             char expected[64];
             snprintf(expected, sizeof expected, "not within %lld..%lld", low, high);
-            fail(field, (double)value, expected);
+            fail(field, index, (double)value, expected);
         }
     }
     void bits(const char* field, int value, int allowed)
@@ -94,23 +99,23 @@ struct Checker
         {
             char expected[64];
             snprintf(expected, sizeof expected, "with bits outside 0x%x", allowed);
-            fail(field, (double)value, expected);
+            fail(field, -1, (double)value, expected);
         }
     }
-    void finite(const char* field, double value)
+    void finite(const char* field, double value, int index = -1)
     {
         if (!std::isfinite(value))
         {
-            fail(field, value, "not a finite number");
+            fail(field, index, value, "not a finite number");
         }
     }
-    void within(const char* field, double value, double low, double high)
+    void within(const char* field, double value, double low, double high, int index = -1)
     {
         if (!(value >= low && value <= high))
         {
             char expected[64];
             snprintf(expected, sizeof expected, "not within %g..%g", low, high);
-            fail(field, value, expected);
+            fail(field, index, value, expected);
         }
     }
 };
@@ -151,26 +156,18 @@ void checkWorld(Checker& check, const World& world)
     for (int i = 0; i < BallCount; i++)
     {
         const Ball& ball = world.balls[i];
-        char field[48];
-        snprintf(field, sizeof field, "ball %d number", i);
-        check.range(field, ball.number, i, i);
-        snprintf(field, sizeof field, "ball %d mask", i);
-        check.range(field, ball.mask, 1 << i, 1 << i);
-        snprintf(field, sizeof field, "ball %d onTable", i);
-        check.range(field, ball.onTable, 0, 1);
-        snprintf(field, sizeof field, "ball %d falling", i);
-        check.range(field, ball.falling, 0, 1);
-        snprintf(field, sizeof field, "ball %d pocket", i);
-        check.range(field, ball.pocket, 0, PocketCount);
-        snprintf(field, sizeof field, "ball %d position or motion", i);
+        check.range("ball %d number", ball.number, i, i, i);
+        check.range("ball %d mask", ball.mask, 1 << i, 1 << i, i);
+        check.range("ball %d onTable", ball.onTable, 0, 1, i);
+        check.range("ball %d falling", ball.falling, 0, 1, i);
+        check.range("ball %d pocket", ball.pocket, 0, PocketCount, i);
         for (double value : {ball.x, ball.y, ball.vx, ball.vy, ball.fallProgress, ball.fallSpeed})
         {
-            check.finite(field, value);
+            check.finite("ball %d position or motion", value, i);
         }
-        snprintf(field, sizeof field, "ball %d orientation", i);
         for (double value : ball.orientation)
         {
-            check.finite(field, value);
+            check.finite("ball %d orientation", value, i);
         }
     }
     check.bits("world.movingMask", world.movingMask, AllBalls);
@@ -183,12 +180,12 @@ void checkMatch(Checker& check, const Match& match)
     check.range("match.groupBall", match.groupBall, 0, BallCount - 1);
     if (match.groupBall == 8)
     {
-        check.fail("match.groupBall", 8, "the eight, which belongs to no group");
+        check.fail("match.groupBall", -1, 8, "the eight, which belongs to no group");
     }
     for (int p = 0; p < PlayerCount; p++)
     {
-        check.range("match.foulCount", match.foulCount[p], 0, 1 << 20);
-        check.range("match.targetPocket", match.targetPocket[p], 0, PocketCount);
+        check.range("match.foulCount[%d]", match.foulCount[p], 0, 1 << 20, p);
+        check.range("match.targetPocket[%d]", match.targetPocket[p], 0, PocketCount, p);
     }
     check.range("match.mustCross", match.mustCross, 0, RuleWordBits);
     check.bits("match.ruleFlags", match.ruleFlags, RuleWordBits);
@@ -213,7 +210,7 @@ void checkReferee(Checker& check, const Referee& referee)
     check.finite("referee.messageExpiry", referee.messageExpiry);
     if (!isKnownMessage(referee.messageId))
     {
-        check.fail("referee.messageId", referee.messageId, "not a message the referee knows");
+        check.fail("referee.messageId", -1, referee.messageId, "not a message the referee knows");
     }
     check.range("referee.groupDecider", referee.groupDecider, 0, BallCount - 1);
     check.range("referee.legalPocket", referee.legalPocket, 0, PocketCount);
