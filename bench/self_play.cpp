@@ -2,7 +2,7 @@
 // baseline that pots the first legal ball it finds, on seeded racks; on seeded random positions, how
 // often level 3 pots where a dense grid of shots finds a pot, with the shots played both at the
 // planner's fixed step and through the frame driver's varying steps; and the decision times.
-// Usage: self_play [--full] [--games N] [--positions N] [--threads N]
+// Usage: self_play [--full] [--self] [--frames] [--games N] [--positions N] [--threads N]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -39,6 +39,8 @@ struct Options
     int games = 20;      // per pairing
     int positions = 40;  // random positions for the grid comparison
     int threads = 0;     // 0: all cores
+    int selfOnly = 0;    // only level 3 against itself
+    int frames = 0;      // games played through the frame driver's varying steps
 };
 
 struct Tally
@@ -106,9 +108,10 @@ int isFoulMessage(int code)
 }
 
 // One game from a seeded rack; seat 0 breaks. Returns the winning seat, or -1 when unfinished.
-int playGame(unsigned rackSeed, const int levels[2], Tally& tally, int threads)
+int playGame(unsigned rackSeed, const int levels[2], Tally& tally, const Options& options)
 {
     Game game;
+    Random frames = seededRandom(rackSeed + 77);
     game.random = seededRandom(rackSeed);
     newGame(game.world, game.match, game.shot, game.random);
     int seatOneShot = 0;
@@ -116,10 +119,22 @@ int playGame(unsigned rackSeed, const int levels[2], Tally& tally, int threads)
     {
         int seat = game.match.currentPlayer;
         seatOneShot |= seat == 1;
-        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, threads);
+        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options.threads);
         startPlannedShot(game, plan);
-        runShotToEnd(game, DefaultStepLength, PlanStepLimit);
+        if (options.frames)
+        {
+            runWithFrames(game, frames);
+        }
+        else
+        {
+            runShotToEnd(game, DefaultStepLength, PlanStepLimit);
+        }
         tally.shots++;
+        if (getenv("SELF_PLAY_TRACE") && game.match.currentPlayer != seat)
+        {
+            fprintf(stderr, "rack %u shot %d seat %d: turn passed, target %d pocket %d value %.1f msg %d\n", rackSeed,
+                    shot, seat, plan.targetBall, plan.targetPocket, plan.value, game.referee.messageId);
+        }
         if (isFoulMessage(game.referee.messageId) && !(game.referee.messageId & MsgWithPlayer))
         {
             tally.fouls++;
@@ -154,17 +169,22 @@ void printPairings(const Options& options)
         int first, second;
     };
     const Pairing pairings[] = {{3, 3}, {3, 1}, {1, 3}, {3, 2}, {2, 1}, {3, Baseline}, {Baseline, 3}};
-    printf("## Games on seeded racks (%d per row; the first player breaks)\n\n", options.games);
+    printf("## Games on seeded racks (%d per row; the first player breaks; shots run %s)\n\n", options.games,
+           options.frames ? "through the frame driver, 8-40 ms frames" : "at the planner's fixed step");
     printf("| first (breaks) | second | first won | second won | unfinished | shots/game | fouls/game | "
            "legal eight | break and run |\n");
     printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const Pairing& pairing : pairings)
     {
+        if (options.selfOnly && (pairing.first != 3 || pairing.second != 3))
+        {
+            continue;
+        }
         Tally tally;
         int levels[2] = {pairing.first, pairing.second};
         for (int g = 0; g < options.games; g++)
         {
-            playGame(1000u + g, levels, tally, options.threads);
+            playGame(1000u + g, levels, tally, options);
         }
         double games = tally.games;
         printf("| %s | %s | %d | %d | %d | %.1f | %.2f | %.0f %% | %.0f %% |\n", levelName(pairing.first),
@@ -183,8 +203,8 @@ Game randomPosition(Random& random)
     clearTable(game.world);
     game.match.gamePhase = PhaseAiming;
     game.match.groupBall = 1;
-    int own = 1 + drawRandom(random) % 4;
-    int other = 1 + drawRandom(random) % 4;
+    int own = 1 + drawRandom(random) % 7;
+    int other = drawRandom(random) % 8;
     int balls[BallCount];
     int count = 0;
     balls[count++] = 0;
@@ -299,7 +319,14 @@ void printPositions(const Options& options)
                 Game copy = game;
                 startPlannedShot(copy, plan);
                 runWithFrames(copy, frames);
-                framePots += potsLegally(game, copy);
+                int legal = potsLegally(game, copy);
+                framePots += legal;
+                if (!legal && getenv("SELF_PLAY_TRACE"))
+                {
+                    fprintf(stderr, "position %d: frame replay failed, message %d, pocketed %#x, target %d/%d speed %.2f\n",
+                            p, copy.referee.messageId, copy.shot.pocketedMask, plan.targetBall, plan.targetPocket,
+                            plan.speed);
+                }
                 frameTrials++;
             }
         }
@@ -350,13 +377,21 @@ int main(int argc, char** argv)
         {
             options.positions = atoi(argv[++i]);
         }
+        else if (!strcmp(argv[i], "--frames"))
+        {
+            options.frames = 1;
+        }
+        else if (!strcmp(argv[i], "--self"))
+        {
+            options.selfOnly = 1;
+        }
         else if (!strcmp(argv[i], "--threads") && i + 1 < argc)
         {
             options.threads = atoi(argv[++i]);
         }
         else
         {
-            fprintf(stderr, "usage: %s [--full] [--games N] [--positions N] [--threads N]\n", argv[0]);
+            fprintf(stderr, "usage: %s [--full] [--self] [--frames] [--games N] [--positions N] [--threads N]\n", argv[0]);
             return 2;
         }
     }

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <thread>
 
+#include "base/frame_clock.h"
 #include "game/simulation.h"
 #include "match/match_state.h"
 #include "match/referee.h"
@@ -34,16 +35,22 @@ constexpr double LeaveCap = 3.0;
 constexpr double UnplayableValue = -1.0e9; // a spot the cue ball in hand may not take
 
 constexpr int MaxCandidates = 1024;
-constexpr int MaxJobs = 256;            // ghost-ball shots whose aim is refined, one per ball, pocket and speed
-constexpr int RobustCount = 6;          // best candidates whose neighbours are simulated too
-constexpr int NeighbourCount = 4;       // a little more and less angle, a little more and less speed
-constexpr double NeighbourAngle = 0.15; // degrees
-constexpr double NeighbourSpeed = 0.04; // fraction of the speed
+constexpr int MaxJobs = 400;            // ghost-ball shots whose aim is refined, one per ball, pocket and speed
+constexpr int RobustCount = 8;          // best candidates whose neighbours are simulated too
+// A little more and less angle, and a little more and less speed at two sizes. A small change of
+// speed moves the cue ball's contact to another phase of the step, which is what differs when the
+// game's frames set other step lengths, so the speed neighbours sample that spread.
+constexpr int NeighbourCount = 6;
+constexpr double NeighbourAngles[NeighbourCount] = {0.1, -0.1, 0.0, 0.0, 0.0, 0.0};       // degrees
+constexpr double NeighbourSpeeds[NeighbourCount] = {0.0, 0.0, 0.01, -0.01, 0.025, -0.025}; // fractions
+// The neighbours run through frames of these lengths, as the game plays them.
+constexpr double FrameMin = 0.008; // seconds
+constexpr double FrameMax = 0.040; // seconds
 constexpr double SafetyThreshold = 100.0; // below this expected value the safeties are searched too
 
 // Speeds are chosen by what the object ball should have left at the pocket: slow shots repeat best
 // when the step lengths vary, faster ones move the cue ball farther for position.
-constexpr double ArrivalSpeeds[] = {0.25, 0.6, 1.2, 2.2}; // m/s of the object ball at the pocket
+constexpr double ArrivalSpeeds[] = {0.2, 0.45, 0.8, 1.3, 2.0, 3.0}; // m/s of the object ball at the pocket
 constexpr int SpeedCount = sizeof(ArrivalSpeeds) / sizeof(ArrivalSpeeds[0]);
 constexpr double SafetySpeeds[] = {0.6, 1.3, 2.6, MaxShotPower};
 constexpr int SafetySpeedCount = sizeof(SafetySpeeds) / sizeof(SafetySpeeds[0]);
@@ -302,8 +309,10 @@ double countEasyPots(const Game& game)
 
 // The shot played on a copy of the game, the cue ball set down first when in hand. The referee
 // raises a message only when it calls a foul or decides the game, so the copy's message starts
-// from a code no referee raises and any other code afterwards means one of the two.
-double playCandidate(const Game& game, const Candidate& candidate)
+// from a code no referee raises and any other code afterwards means one of the two. With a frame
+// seed the shot runs as the game's frames run it, in steps whose lengths follow frame times drawn
+// between FrameMin and FrameMax; without one, at the fixed default step.
+double playCandidate(const Game& game, const Candidate& candidate, unsigned frameSeed)
 {
     Game copy = game;
     if (candidate.hasPlace)
@@ -318,11 +327,24 @@ double playCandidate(const Game& game, const Candidate& candidate)
     copy.shot.shotPower = candidate.speed;
     startShot(copy.referee, copy.world, copy.match, copy.shot, copy.clock.clockNow);
     copy.referee.messageId = -1;
-    if (runShotToEnd(copy, DefaultStepLength, PlanStepLimit) < 0)
+    if (frameSeed == 0)
     {
-        return FoulValue;
+        if (runShotToEnd(copy, DefaultStepLength, PlanStepLimit) < 0)
+        {
+            return FoulValue;
+        }
+        return judgeShotOutcome(game, copy);
     }
-    return judgeShotOutcome(game, copy);
+    Random frames = seededRandom(frameSeed);
+    int stepsLeft = PlanStepLimit;
+    while (copy.match.gamePhase == PhaseRolling && stepsLeft > 0)
+    {
+        double delta = FrameMin + (FrameMax - FrameMin) * drawRandom(frames) / RandomMax;
+        int steps = countPhysicsSteps(delta);
+        runShotToEnd(copy, delta / steps, steps);
+        stepsLeft -= steps;
+    }
+    return copy.match.gamePhase == PhaseRolling ? FoulValue : judgeShotOutcome(game, copy);
 }
 
 // The object ball's direction just after the cue ball first meets it, on a table holding only the
@@ -684,12 +706,14 @@ void addSweep(Search& search, int hasPlace, double cueX, double cueY)
     }
 }
 
-// Simulates candidates first .. count - 1 in parallel.
-void simulateFrom(Search& search, int first, int threadCount)
+// Simulates candidates first .. count - 1 in parallel; with frames, each through its own seeded
+// frame lengths, the seed following from the candidate's index so no thread changes it.
+void simulateFrom(Search& search, int first, int threadCount, int frames)
 {
     int items = search.count - first;
-    runParallel(items, threadCount, [&search, first](int item) {
-        search.values[first + item] = playCandidate(*search.game, search.candidates[first + item]);
+    runParallel(items, threadCount, [&search, first, frames](int item) {
+        unsigned frameSeed = frames ? (unsigned)(first + item + 1) : 0u;
+        search.values[first + item] = playCandidate(*search.game, search.candidates[first + item], frameSeed);
     });
     search.simulations += items > 0 ? items : 0;
 }
@@ -736,18 +760,16 @@ int chooseRobust(Search& search, int first, int last, int threadCount, double& v
     for (int c = 0; c < chosenCount; c++)
     {
         const Candidate& base = search.candidates[chosen[c]];
-        constexpr double AngleSteps[NeighbourCount] = {1.0, -1.0, 0.0, 0.0};
-        constexpr double SpeedSteps[NeighbourCount] = {0.0, 0.0, 1.0, -1.0};
         for (int n = 0; n < NeighbourCount; n++)
         {
             Candidate neighbour = base;
-            neighbour.angle += AngleSteps[n] * NeighbourAngle;
-            neighbour.speed *= 1.0 + SpeedSteps[n] * NeighbourSpeed;
+            neighbour.angle += NeighbourAngles[n];
+            neighbour.speed *= 1.0 + NeighbourSpeeds[n];
             neighbour.speed = neighbour.speed < MaxShotPower ? neighbour.speed : MaxShotPower;
             addCandidate(search, neighbour);
         }
     }
-    simulateFrom(search, neighbourStart, threadCount);
+    simulateFrom(search, neighbourStart, threadCount, 1);
     int best = -1;
     double bestValue = 0.0;
     for (int c = 0; c < chosenCount; c++)
@@ -893,7 +915,7 @@ PlannedShot planShot(const Game& game, int level, unsigned seed, int threadCount
     {
         addCandidate(search, search.jobs[j].shot);
     }
-    simulateFrom(search, 0, threadCount);
+    simulateFrom(search, 0, threadCount, 0);
     int potCount = search.count;
     double value = 0.0;
     int best = potCount > 0 ? chooseRobust(search, 0, potCount, threadCount, value) : -1;
@@ -906,13 +928,13 @@ PlannedShot planShot(const Game& game, int level, unsigned seed, int threadCount
             cueY = HeadSpotY;
         }
         addSafeties(search, balls, ballCount, hasPlace, cueX, cueY);
-        simulateFrom(search, safetyStart, threadCount);
+        simulateFrom(search, safetyStart, threadCount, 0);
         if (search.values[bestIndex(search, safetyStart, search.count)] <= FoulValue &&
             (best < 0 || value <= FoulValue))
         {
             int sweepStart = search.count;
             addSweep(search, hasPlace, cueX, cueY);
-            simulateFrom(search, sweepStart, threadCount);
+            simulateFrom(search, sweepStart, threadCount, 0);
         }
         double safetyValue = 0.0;
         int safety = chooseRobust(search, safetyStart, search.count, threadCount, safetyValue);
