@@ -205,6 +205,9 @@ void startShot(Referee& referee, World& world, Match& match, Shot& shot, double 
 void applyStepEvents(Referee& referee, Match& match, Shot& shot, const World& world, const StepEvents& events)
 {
     recordStepEvents(shot, events);
+    // Judged before this step's drops are weighed: the cue ball moved before any ball's fall ended
+    // in this step, so a group decided by such a fall cannot come before the crossing.
+    int crossedFirst = events.cueReachedHalf && judgedFirstContact(referee, shot) == 0;
     // Only the balls with an event are visited, lowest number first; ball i's mask is bit i. Most steps
     // have none, so the step costs nothing here.
     unsigned visits = (unsigned)(events.droppedMask | events.capturedMask);
@@ -223,7 +226,7 @@ void applyStepEvents(Referee& referee, Match& match, Shot& shot, const World& wo
             referee.legalPocket = ball.pocket;
         }
     }
-    if (events.cueReachedHalf && judgedFirstContact(referee, shot) == 0)
+    if (crossedFirst)
     {
         match.mustCross = 0;
     }
