@@ -10,8 +10,9 @@ import re
 import sys
 
 # Bottom first: what the platform writes, the physics, the rules, the state the player steers, the
-# step that ties them together, then the GL side.
-LAYERS = ["base", "physics", "match", "controls", "game", "render", "overlay", "app"]
+# step that ties them together, the planner that plays on copies of the game, the simulator program
+# over all of that, then the GL side. The simulator stands below the drawing so it can never reach GL.
+LAYERS = ["base", "physics", "match", "controls", "game", "planner", "sim", "render", "overlay", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
