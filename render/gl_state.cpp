@@ -47,8 +47,7 @@ void setSpotLight(GLenum light, float cutoff)
 
 } // namespace
 
-// The cushion and table normals are given unnormalised, hence the normalising among the frame's
-// switches; the lights on besides GL_LIGHTING depend on the detail level.
+// The frame's switches first; which lights shine besides depends on the detail level.
 void initGraphics(RenderState& render)
 {
     printf(" Main");

@@ -47,9 +47,15 @@ struct FrameSwitch
 // restores what it changes: lit, depth-tested and culled, no texturing, blending or generated
 // coordinates; besides these, depth writes on and the model-view matrix selected.
 constexpr FrameSwitch FrameSwitches[] = {
-    {GL_LIGHTING, GL_TRUE},        {GL_DEPTH_TEST, GL_TRUE},     {GL_CULL_FACE, GL_TRUE},
-    {GL_NORMALIZE, GL_TRUE},       {GL_COLOR_MATERIAL, GL_TRUE}, {GL_TEXTURE_2D, GL_FALSE},
-    {GL_BLEND, GL_FALSE},          {GL_TEXTURE_GEN_S, GL_FALSE}, {GL_TEXTURE_GEN_T, GL_FALSE},
+    {GL_LIGHTING, GL_TRUE},       // the unlit layers switch it off and on again
+    {GL_DEPTH_TEST, GL_TRUE},     // likewise the layers that lie on the cloth
+    {GL_CULL_FACE, GL_TRUE},      // back faces, set once at start-up
+    {GL_NORMALIZE, GL_TRUE},      // the cushion and table normals are given unnormalised
+    {GL_COLOR_MATERIAL, GL_TRUE}, // the colour sets ambient and diffuse
+    {GL_TEXTURE_2D, GL_FALSE},    // each layer binds and switches on its own texture
+    {GL_BLEND, GL_FALSE},         // each see-through layer sets its own function
+    {GL_TEXTURE_GEN_S, GL_FALSE}, // generation is switched on only inside the table's lists
+    {GL_TEXTURE_GEN_T, GL_FALSE}, // likewise
 };
 constexpr int FrameSwitchCount = sizeof FrameSwitches / sizeof FrameSwitches[0];
 
