@@ -27,8 +27,8 @@ constexpr int PanelTop = 56;          // pixels: bottom of a panel without lines
 constexpr int PanelLineHeight = 16;   // pixels per panel line
 constexpr int HelpLineCount = 9;
 constexpr int RuleLineCount = 7;
-constexpr int HelpPanelWidth = 331;   // pixels; not a multiple of the slide per step, so a slide ends short
-constexpr int RulesPanelWidth = 289;  // pixels, likewise
+constexpr int HelpPanelWidth = 357;   // pixels
+constexpr int RulesPanelWidth = 413;  // pixels; not a multiple of the slide per step, so its last step is short
 constexpr int HelpPanelBottom = PanelTop + PanelLineHeight * HelpLineCount;
 constexpr int RulesPanelBottom = PanelTop + PanelLineHeight * RuleLineCount;
 
