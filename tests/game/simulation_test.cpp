@@ -24,7 +24,7 @@ namespace
 {
 
 // hashGame of the value the seeded break leaves behind.
-constexpr uint64_t GoldenBreakGameHash = 0xa751f44a67798095ull;
+constexpr uint64_t GoldenBreakGameHash = 0x099c6e32e300ed4full;
 
 // FNV-1a over the exact bits of every value the simulation and the referee leave behind.
 struct StateHash
