@@ -15,8 +15,8 @@ may use).
   the physics ends in one step, as a share of the processor time of the full-power break that
   table.shot(...) plays from the same table; likewise a grid cell's fixed cost (0 m/s cells)
   against a break cell.
-Figures are medians over the rounds; the rounds interleave the cases so that a busy machine
-slows them alike.
+Figures are medians over the rounds, and for the grids also the fastest round of each; the rounds
+interleave the cases so that a busy machine slows them alike.
 """
 
 import os
@@ -99,6 +99,9 @@ def main():
     print(f"  threads=1:  {median['serial']:8.0f} shots/s   {median['serial cpu'] * 1e6:6.1f} us processor time per shot")
     print(f"  threads={threads}:  {median['threads']:8.0f} shots/s   {median['threads cpu'] * 1e6:6.1f} us processor time "
           f"per shot   ({median['threads'] / median['serial']:.2f}x)")
+    # On a shared machine the fastest round is the one the other work disturbed least.
+    print(f"  fastest rounds: {max(rows['serial']):.0f} and {max(rows['threads']):.0f} shots/s "
+          f"({max(rows['threads']) / max(rows['serial']):.2f}x)")
     print(f"start-up of a call with threads={threads}: {median['start-up'] * 1e3:.3f} ms")
     print(f"break through table.shot: {median['break'] * 1e6:.0f} us; fixed cost per shot {median['fixed'] * 1e6:.1f} us "
           f"= {100 * median['fixed'] / median['break']:.2f} %")

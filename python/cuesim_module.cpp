@@ -71,6 +71,14 @@ void requireValid(const Game& game, const char* what)
     }
 }
 
+void requirePhase(const Table& table, int phase, const char* what)
+{
+    if (table.game.match.gamePhase != phase)
+    {
+        refuse(std::string(what) + " needs another phase of the game");
+    }
+}
+
 void requireStep(double step)
 {
     if (!(step >= MinStepLength && step <= MaxStepLength))
@@ -341,10 +349,7 @@ py::dict shotRecord(const Game& game, const ShotRun& run, int every, const Sampl
 py::dict runShot(Table& table, double step, int every)
 {
     requireStep(step);
-    if (table.game.match.gamePhase != PhaseRolling)
-    {
-        refuse("run needs a rolling shot");
-    }
+    requirePhase(table, PhaseRolling, "run");
     Game work = table.game;
     ShotRun run;
     run.shooter = work.match.currentPlayer;
@@ -515,10 +520,7 @@ py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::arra
     {
         refuse("threads must be at least 1");
     }
-    if (table.game.match.gamePhase != PhaseAiming)
-    {
-        refuse("a grid needs the aiming phase");
-    }
+    requirePhase(table, PhaseAiming, "a grid");
     GridArrays arrays(angles.size(), speeds.size());
     Game start = table.game;
     GridJob job;
@@ -765,6 +767,7 @@ PYBIND11_MODULE(_core, module)
         .def("aim",
              [](Table& t, double angle)
              {
+                 requirePhase(t, PhaseAiming, "aim");
                  if (!std::isfinite(angle))
                  {
                      refuse("the angle must be finite");
@@ -774,6 +777,7 @@ PYBIND11_MODULE(_core, module)
         .def("shoot",
              [](Table& t, double speed)
              {
+                 requirePhase(t, PhaseAiming, "shoot");
                  if (!(speed >= 0.0 && speed <= MaxShotPower))
                  {
                      refuse("the speed must lie within 0.." + std::to_string(MaxShotPower) + " m/s");
