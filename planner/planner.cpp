@@ -34,9 +34,12 @@ constexpr double PositionWeight = 30.0; // per easy pot the cue ball has next, a
 constexpr double LeaveCap = 3.0;
 constexpr double UnplayableValue = -1.0e9; // a spot the cue ball in hand may not take
 
-constexpr int MaxCandidates = 1024;
-constexpr int MaxJobs = 400;            // ghost-ball shots whose aim is refined, one per ball, pocket and speed
-constexpr int RobustCount = 8;          // best candidates whose neighbours are simulated too
+constexpr int MaxCandidates = 1536;
+constexpr int MaxJobs = 512;            // ghost-ball shots whose aim is refined, one per ball, pocket and speed
+constexpr int RobustCount = 10;         // best candidates whose neighbours are simulated too
+constexpr int FinalistCount = 3;        // best of these by the mean, which get many more neighbours
+constexpr int FinalistNeighbours = 18;
+constexpr double NominalWeight = 0.5;   // share of a candidate's own run in its worth
 // A little more and less angle, and a little more and less speed at two sizes. A small change of
 // speed moves the cue ball's contact to another phase of the step, which is what differs when the
 // game's frames set other step lengths, so the speed neighbours sample that spread.
@@ -52,6 +55,7 @@ constexpr double SafetyThreshold = 100.0; // below this expected value the safet
 // when the step lengths vary, faster ones move the cue ball farther for position.
 constexpr double ArrivalSpeeds[] = {0.2, 0.45, 0.8, 1.3, 2.0, 3.0}; // m/s of the object ball at the pocket
 constexpr int SpeedCount = sizeof(ArrivalSpeeds) / sizeof(ArrivalSpeeds[0]);
+constexpr int BankSpeedCount = 3; // banks take the slowest of them: the cushion and the longer path cost speed
 constexpr double SafetySpeeds[] = {0.6, 1.3, 2.6, MaxShotPower};
 constexpr int SafetySpeedCount = sizeof(SafetySpeeds) / sizeof(SafetySpeeds[0]);
 constexpr int MaxSafetyBalls = 4;       // nearest legal balls tried for safeties (all fifteen at a break)
@@ -208,27 +212,22 @@ int pocketAllowed(const Match& match, int ball, int pocket)
 // spot (the ghost off the cloth, too thin a cut, or a path blocked).
 struct Ghost
 {
-    double x, y;    // cue ball centre at contact
-    double wanted;  // radians, object ball to pocket
-    double cut;     // radians between the cue ball's path and the object ball's
-    double cueTravel;
-    double ballTravel;
+    double x, y;       // cue ball centre at contact
+    double wanted;     // radians, the object ball's first direction
+    double cut;        // radians between the cue ball's path and the object ball's
+    double cueTravel;  // metres to the contact
+    double ballTravel; // metres the object ball rolls, banks unfolded
+    double keep;       // share of its speed the object ball keeps at a bank, 1 without one
 };
 
-int findGhost(const World& world, double cueX, double cueY, int ball, int pocket, Ghost& ghost)
+// The ghost ball for sending the object ball towards (toX, toY); the object ball's own path is the
+// caller's to check.
+int placeGhost(const World& world, double cueX, double cueY, int ball, double toX, double toY, Ghost& ghost)
 {
     const Ball& object = world.balls[ball];
-    const Pocket& p = Pockets[pocket - 1];
-    double toPocketX = p.x - object.x;
-    double toPocketY = p.y - object.y;
-    double ballTravel = std::sqrt(toPocketX * toPocketX + toPocketY * toPocketY);
-    double ux = toPocketX / ballTravel;
-    double uy = toPocketY / ballTravel;
-    // A middle pocket's mouth only takes a ball coming in steeply across the table.
-    if (p.x == 0.0 && std::fabs(uy) < 0.6)
-    {
-        return 0;
-    }
+    double ballTravel = std::sqrt(square(toX - object.x) + square(toY - object.y));
+    double ux = (toX - object.x) / ballTravel;
+    double uy = (toY - object.y) / ballTravel;
     ghost.x = object.x - BallDiameter * ux;
     ghost.y = object.y - BallDiameter * uy;
     if (!onCloth(ghost.x, ghost.y))
@@ -243,12 +242,7 @@ int findGhost(const World& world, double cueX, double cueY, int ball, int pocket
         return 0;
     }
     double cosCut = (pathX * ux + pathY * uy) / cueTravel;
-    if (cosCut < std::cos(radians(MaxCutDegrees)))
-    {
-        return 0;
-    }
-    if (pathBlocked(world, cueX, cueY, ghost.x, ghost.y, 0, ball) ||
-        pathBlocked(world, object.x, object.y, p.x, p.y, 0, ball))
+    if (cosCut < std::cos(radians(MaxCutDegrees)) || pathBlocked(world, cueX, cueY, ghost.x, ghost.y, 0, ball))
     {
         return 0;
     }
@@ -256,6 +250,66 @@ int findGhost(const World& world, double cueX, double cueY, int ball, int pocket
     ghost.cut = std::acos(cosCut > 1.0 ? 1.0 : cosCut);
     ghost.cueTravel = cueTravel;
     ghost.ballTravel = ballTravel;
+    ghost.keep = 1.0;
+    return 1;
+}
+
+// A middle pocket's mouth only takes a ball coming in steeply across the table; a bank keeps the
+// steepness, so the test holds for banked balls too.
+int mouthTakes(int pocket, double uy)
+{
+    return Pockets[pocket - 1].x != 0.0 || std::fabs(uy) >= 0.6;
+}
+
+int findGhost(const World& world, double cueX, double cueY, int ball, int pocket, Ghost& ghost)
+{
+    const Ball& object = world.balls[ball];
+    const Pocket& p = Pockets[pocket - 1];
+    double uy = (p.y - object.y) / std::sqrt(square(p.x - object.x) + square(p.y - object.y));
+    return mouthTakes(pocket, uy) && placeGhost(world, cueX, cueY, ball, p.x, p.y, ghost) &&
+           !pathBlocked(world, object.x, object.y, p.x, p.y, 0, ball);
+}
+
+// A bank pot off one cushion face: the object ball's centre turns at the line one radius inside
+// the cushion, where the motion mirrors its velocity, so it is aimed at the pocket mirrored in that
+// line. The turn must fall on the straight face, clear of the jaws, and both legs must be open.
+int findBankGhost(const World& world, double cueX, double cueY, int ball, int pocket, int cushion, Ghost& ghost)
+{
+    constexpr double EndLine = TableHalfLength - BallRadius;
+    constexpr double SideLine = TableHalfWidth - BallRadius;
+    constexpr double JawClearance = 0.03; // metres between the turn and the end of the straight face
+    const Ball& object = world.balls[ball];
+    const Pocket& p = Pockets[pocket - 1];
+    int alongX = cushion < 2; // the line is x = const
+    double line = cushion == 0 ? EndLine : (cushion == 1 ? -EndLine : (cushion == 2 ? SideLine : -SideLine));
+    double mirrorX = alongX ? 2.0 * line - p.x : p.x;
+    double mirrorY = alongX ? p.y : 2.0 * line - p.y;
+    double from = alongX ? object.x : object.y;
+    double to = alongX ? mirrorX : mirrorY;
+    if ((from - line) * (to - line) >= 0.0)
+    {
+        return 0;
+    }
+    double t = (line - from) / (to - from);
+    double turnX = object.x + t * (mirrorX - object.x);
+    double turnY = object.y + t * (mirrorY - object.y);
+    double across = alongX ? std::fabs(turnY) : std::fabs(turnX);
+    double faceEnd = alongX ? TableHalfWidth - CornerPocketRadius : TableHalfLength - CornerPocketRadius;
+    if (across > faceEnd - JawClearance || (!alongX && across < MiddlePocketRadius + JawClearance))
+    {
+        return 0;
+    }
+    double length = std::sqrt(square(mirrorX - object.x) + square(mirrorY - object.y));
+    double uy = (mirrorY - object.y) / length;
+    if (!mouthTakes(pocket, uy) || !placeGhost(world, cueX, cueY, ball, mirrorX, mirrorY, ghost) ||
+        pathBlocked(world, object.x, object.y, turnX, turnY, 0, ball) ||
+        pathBlocked(world, turnX, turnY, p.x, p.y, 0, ball))
+    {
+        return 0;
+    }
+    // The cushion keeps 1 - CushionLoss cos(incidence) of the speed.
+    double incidence = alongX ? std::fabs(mirrorX - object.x) / length : std::fabs(uy);
+    ghost.keep = 1.0 - CushionLoss * incidence;
     return 1;
 }
 
@@ -265,7 +319,8 @@ int findGhost(const World& world, double cueX, double cueY, int ball, int pocket
 // BallRestitution of their speed.
 double potSpeed(const Ghost& ghost, double arrival)
 {
-    double objectStart = std::sqrt(arrival * arrival + 2.0 * RollingDeceleration * ghost.ballTravel);
+    double kept = arrival / ghost.keep;
+    double objectStart = std::sqrt(kept * kept + 2.0 * RollingDeceleration * ghost.ballTravel);
     double cueAtContact = objectStart / (std::cos(ghost.cut) * BallRestitution);
     double cueStart = std::sqrt(cueAtContact * cueAtContact + 2.0 * RollingDeceleration * ghost.cueTravel);
     return cueStart < MaxShotPower ? cueStart : MaxShotPower;
@@ -477,10 +532,11 @@ void addJob(Search& search, const Candidate& shot, double wanted)
 }
 
 // One aim job per speed for a ghost-ball pot from the cue ball's spot.
-void addPotJobs(Search& search, int hasPlace, double cueX, double cueY, int ball, int pocket, const Ghost& ghost)
+void addPotJobs(Search& search, int hasPlace, double cueX, double cueY, int ball, int pocket, const Ghost& ghost,
+                int speedCount)
 {
     double lastSpeed = -1.0;
-    for (int s = 0; s < SpeedCount; s++)
+    for (int s = 0; s < speedCount; s++)
     {
         double speed = potSpeed(ghost, ArrivalSpeeds[s]);
         if (speed == lastSpeed)
@@ -537,7 +593,22 @@ void addPotsFromCueBall(Search& search, const int balls[BallCount], int ballCoun
             if (pocketAllowed(game.match, balls[k], pocket) &&
                 findGhost(game.world, cue.x, cue.y, balls[k], pocket, ghost))
             {
-                addPotJobs(search, 0, cue.x, cue.y, balls[k], pocket, ghost);
+                addPotJobs(search, 0, cue.x, cue.y, balls[k], pocket, ghost, SpeedCount);
+            }
+        }
+    }
+    for (int k = 0; k < ballCount; k++)
+    {
+        for (int pocket = 1; pocket <= PocketCount; pocket++)
+        {
+            for (int cushion = 0; cushion < 4; cushion++)
+            {
+                Ghost ghost;
+                if (pocketAllowed(game.match, balls[k], pocket) &&
+                    findBankGhost(game.world, cue.x, cue.y, balls[k], pocket, cushion, ghost))
+                {
+                    addPotJobs(search, 0, cue.x, cue.y, balls[k], pocket, ghost, BankSpeedCount);
+                }
             }
         }
     }
@@ -613,7 +684,7 @@ void addPotsFromSpots(Search& search, const int balls[BallCount], int ballCount)
     }
     for (int s = 0; s < spotCount; s++)
     {
-        addPotJobs(search, 1, spots[s].x, spots[s].y, spots[s].ball, spots[s].pocket, spots[s].ghost);
+        addPotJobs(search, 1, spots[s].x, spots[s].y, spots[s].ball, spots[s].pocket, spots[s].ghost, SpeedCount);
     }
 }
 
@@ -732,11 +803,83 @@ int bestIndex(const Search& search, int first, int last)
     return best;
 }
 
-// The neighbours of the best few among first .. last - 1 are simulated, and each of these
-// candidates' value becomes the mean over itself and its neighbours. Returns the robust best.
+// Adds `count` neighbours, numbered from `firstNeighbour` on, of each chosen candidate, simulates
+// them through frames and adds their values to the chosen candidates' sums.
+void sampleNeighbours(Search& search, const int* chosen, int chosenCount, int firstNeighbour, int count,
+                      double* sums, int* samples, int threadCount)
+{
+    int start = search.count;
+    for (int c = 0; c < chosenCount; c++)
+    {
+        const Candidate& base = search.candidates[chosen[c]];
+        for (int n = firstNeighbour; n < firstNeighbour + count; n++)
+        {
+            Candidate neighbour = base;
+            neighbour.angle += NeighbourAngles[n % NeighbourCount];
+            neighbour.speed *= 1.0 + NeighbourSpeeds[n % NeighbourCount];
+            neighbour.speed = neighbour.speed < MaxShotPower ? neighbour.speed : MaxShotPower;
+            addCandidate(search, neighbour);
+        }
+    }
+    simulateFrom(search, start, threadCount, 1);
+    for (int c = 0; c < chosenCount; c++)
+    {
+        for (int n = 0; n < count; n++)
+        {
+            int index = start + c * count + n;
+            if (index < search.count && search.values[index] > UnplayableValue)
+            {
+                sums[c] += search.values[index];
+                samples[c]++;
+            }
+        }
+    }
+}
+
+// A candidate's worth: its own run at the fixed step, which is exactly what a game at that step
+// plays and tells the position left most precisely, blended with the mean of its neighbours run
+// through frames, which tells how often the game's varying steps still make it.
+double blendValue(double nominal, double sum, int samples)
+{
+    double neighbours = samples > 0 ? sum / samples : nominal;
+    return NominalWeight * nominal + (1.0 - NominalWeight) * neighbours;
+}
+
+// The best `limit` of the listed candidates by their mean so far, moved to the front of the lists;
+// a tie keeps the lower candidate index.
+int keepBest(int* chosen, double* nominals, double* sums, int* samples, int count, int limit)
+{
+    for (int k = 0; k < limit && k < count; k++)
+    {
+        int best = k;
+        for (int c = k + 1; c < count; c++)
+        {
+            double mean = blendValue(nominals[c], sums[c], samples[c]);
+            double bestMean = blendValue(nominals[best], sums[best], samples[best]);
+            if (mean > bestMean || (mean == bestMean && chosen[c] < chosen[best]))
+            {
+                best = c;
+            }
+        }
+        int chosenSwap = chosen[k];
+        double nominalSwap = nominals[k];
+        double sumSwap = sums[k];
+        int samplesSwap = samples[k];
+        chosen[k] = chosen[best], nominals[k] = nominals[best], sums[k] = sums[best], samples[k] = samples[best];
+        chosen[best] = chosenSwap, nominals[best] = nominalSwap, sums[best] = sumSwap, samples[best] = samplesSwap;
+    }
+    return count < limit ? count : limit;
+}
+
+// The best few by their own value among first .. last - 1 get neighbours run through frames, and
+// the best of them by that mean get many more, so the choice rests on the shots' worth as the game
+// plays them rather than on one lucky run. Returns the best by the final mean.
 int chooseRobust(Search& search, int first, int last, int threadCount, double& value)
 {
     int chosen[RobustCount];
+    double nominals[RobustCount];
+    double sums[RobustCount];
+    int samples[RobustCount];
     int chosenCount = 0;
     int taken[MaxCandidates] = {};
     for (int round = 0; round < RobustCount && round < last - first; round++)
@@ -754,46 +897,21 @@ int chooseRobust(Search& search, int first, int last, int threadCount, double& v
             break;
         }
         taken[best] = 1;
-        chosen[chosenCount++] = best;
+        chosen[chosenCount] = best;
+        nominals[chosenCount] = search.values[best];
+        sums[chosenCount] = 0.0;
+        samples[chosenCount++] = 0;
     }
-    int neighbourStart = search.count;
-    for (int c = 0; c < chosenCount; c++)
+    if (chosenCount == 0)
     {
-        const Candidate& base = search.candidates[chosen[c]];
-        for (int n = 0; n < NeighbourCount; n++)
-        {
-            Candidate neighbour = base;
-            neighbour.angle += NeighbourAngles[n];
-            neighbour.speed *= 1.0 + NeighbourSpeeds[n];
-            neighbour.speed = neighbour.speed < MaxShotPower ? neighbour.speed : MaxShotPower;
-            addCandidate(search, neighbour);
-        }
+        return -1;
     }
-    simulateFrom(search, neighbourStart, threadCount, 1);
-    int best = -1;
-    double bestValue = 0.0;
-    for (int c = 0; c < chosenCount; c++)
-    {
-        double sum = search.values[chosen[c]];
-        int samples = 1;
-        for (int n = 0; n < NeighbourCount; n++)
-        {
-            int index = neighbourStart + c * NeighbourCount + n;
-            if (index < search.count && search.values[index] > UnplayableValue)
-            {
-                sum += search.values[index];
-                samples++;
-            }
-        }
-        double mean = sum / samples;
-        if (best < 0 || mean > bestValue || (mean == bestValue && chosen[c] < best))
-        {
-            best = chosen[c];
-            bestValue = mean;
-        }
-    }
-    value = bestValue;
-    return best;
+    sampleNeighbours(search, chosen, chosenCount, 0, NeighbourCount, sums, samples, threadCount);
+    int finalists = keepBest(chosen, nominals, sums, samples, chosenCount, FinalistCount);
+    sampleNeighbours(search, chosen, finalists, NeighbourCount, FinalistNeighbours, sums, samples, threadCount);
+    keepBest(chosen, nominals, sums, samples, finalists, 1);
+    value = blendValue(nominals[0], sums[0], samples[0]);
+    return chosen[0];
 }
 
 // A normal draw from the game's generator: the sum of four uniform draws, centred and scaled to unit

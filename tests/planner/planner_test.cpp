@@ -25,7 +25,7 @@ struct Spot
 
 enum Expect
 {
-    ExpectPot,    // a legal pot that keeps the turn
+    ExpectPot,    // a legal pot that keeps the turn, or wins
     ExpectNoFoul, // any clean shot, the turn may pass
     ExpectWin,    // the eight dropped legally
 };
@@ -149,6 +149,12 @@ TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
         EXPECT_EQ(after.match.currentPlayer, 0);
         break;
     case ExpectPot:
+        // Dropping the last ball of free play wins at once: as good as a pot that keeps the turn.
+        if (after.match.gamePhase == PhaseGameOver)
+        {
+            EXPECT_EQ(after.referee.messageId, MsgWon);
+            break;
+        }
         EXPECT_EQ(after.referee.messageId, -1) << "the referee called a foul";
         EXPECT_EQ(after.match.currentPlayer, 0) << "the turn passed";
         EXPECT_NE(after.shot.pocketedMask, 0);
