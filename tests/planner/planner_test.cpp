@@ -59,10 +59,11 @@ const Fixture Fixtures[] = {
      {{0, 0.6, 0.0}, {1, -0.6, 0.0}, {9, 0.0, -0.18}, {10, 0.0, -0.09}, {11, 0.0, 0.0}, {12, 0.0, 0.09},
       {13, 0.0, 0.18}, {8, 1.0, -0.5}},
      8, 1, DefaultRuleFlags, 0, 0, ExpectNoFoul},
-    // The eight waits in the jaws of pocket 3, next to the only solid: dropping it loses.
+    // The eight waits in the jaws of pocket 3, on the way of a solid to that pocket; another solid
+    // stays on the table, so dropping the eight loses even together with the first.
     {"EightNotYetAllowed",
-     {{0, -0.6, 0.2}, {1, -1.15, 0.5}, {8, -1.33, 0.62}, {9, 0.5, -0.4}},
-     4, 1, DefaultRuleFlags, 0, 0, ExpectNoFoul},
+     {{0, -0.6, 0.2}, {1, -1.15, 0.5}, {8, -1.33, 0.62}, {9, 0.5, -0.4}, {2, 1.0, -0.5}},
+     5, 1, DefaultRuleFlags, 0, 0, ExpectNoFoul},
     {"EightAllowed",
      {{0, 0.0, 0.0}, {8, -1.0, 0.3}, {9, 0.5, -0.4}, {10, 0.9, 0.5}},
      4, 1, DefaultRuleFlags, 0, 0, ExpectWin},
