@@ -22,6 +22,20 @@ double approach(double value, double target, double share, double least)
     return value + (left > 0.0 ? move : -move);
 }
 
+// The stick turns the short way round: the aim is never wrapped, so it may pass 180 degrees on
+// its way, and it lands on the planned value itself, which points the same way as the turned one.
+double turnTowards(double aim, double target, double share, double least)
+{
+    double left = std::remainder(target - aim, 360.0);
+    double move = std::fabs(left) * share;
+    move = move > least ? move : least;
+    if (std::fabs(left) <= move)
+    {
+        return target;
+    }
+    return aim + (left > 0.0 ? move : -move);
+}
+
 } // namespace
 
 // The glide moves the cue ball in hand as the arrow keys do, through placeCueBall, and sets it down
@@ -62,8 +76,8 @@ int driveComputerStep(Game& game, const PlannedShot& plan, double stepLength)
     }
     if (shot.aimAngle != plan.aimAngle)
     {
-        shot.aimAngle = approach(shot.aimAngle, plan.aimAngle, ComputerTurnRate * stepLength,
-                                 ComputerTurnSpeed * stepLength);
+        shot.aimAngle = turnTowards(shot.aimAngle, plan.aimAngle, ComputerTurnRate * stepLength,
+                                    ComputerTurnSpeed * stepLength);
         return ComputerTurning;
     }
     if (shot.shotPower != plan.speed)

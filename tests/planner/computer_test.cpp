@@ -145,6 +145,25 @@ TEST_P(ComputerDrive, AimsWithoutBallInHand)
 
 INSTANTIATE_TEST_SUITE_P(StepLengths, ComputerDrive, testing::Values(0.001, 0.0025, DefaultStepLength, 0.0049));
 
+// From an aim just below -180 degrees' equal the stick turns the short way, a few degrees, and still
+// ends on the planned value's bits.
+TEST(Computer, TurnsTheShortWayRound)
+{
+    Game game = clearedGame();
+    spreadBalls(game.world);
+    startAiming(game.world, game.match, game.shot);
+    game.shot.aimAngle = -178.0;
+    PlannedShot plan = farPlan(0);
+    plan.aimAngle = 177.5;
+    double lowest = game.shot.aimAngle;
+    while (driveComputerStep(game, plan, DefaultStepLength) == ComputerTurning)
+    {
+        lowest = game.shot.aimAngle < lowest ? game.shot.aimAngle : lowest;
+    }
+    EXPECT_GE(lowest, -182.5);
+    EXPECT_EQ(game.shot.aimAngle, plan.aimAngle);
+}
+
 TEST(Computer, SameStepsGiveTheSameGame)
 {
     Game a = placingGame();
