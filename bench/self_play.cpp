@@ -2,7 +2,8 @@
 // baseline that pots the first legal ball it finds, on seeded racks; on seeded random positions, how
 // often level 3 pots where a dense grid of shots finds a pot, with the shots played both at the
 // planner's fixed step and through the frame driver's varying steps; and the decision times.
-// Usage: self_play [--full] [--self] [--frames] [--games N] [--positions N] [--threads N]
+// Usage: self-play [--full] [--self] [--frames] [--games N] [--positions N] [--threads N]; with
+// SELF_PLAY_TRACE set it names on standard error every shot that passed the turn or failed a replay.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -39,7 +40,7 @@ struct Options
     int games = 20;      // per pairing
     int positions = 40;  // random positions for the grid comparison
     int threads = 0;     // 0: all cores
-    int selfOnly = 0;    // only level 3 against itself
+    int selfOnly = 0;    // only level 3 against itself, at the fixed step or with --frames through frames
     int frames = 0;      // games played through the frame driver's varying steps
 };
 
@@ -167,29 +168,36 @@ void printPairings(const Options& options)
     struct Pairing
     {
         int first, second;
+        int frames; // 1: the shots run through the frame driver's varying steps
     };
-    const Pairing pairings[] = {{3, 3}, {3, 1}, {1, 3}, {3, 2}, {2, 1}, {3, Baseline}, {Baseline, 3}};
-    printf("## Games on seeded racks (%d per row; the first player breaks; shots run %s)\n\n", options.games,
-           options.frames ? "through the frame driver, 8-40 ms frames" : "at the planner's fixed step");
-    printf("| first (breaks) | second | first won | second won | unfinished | shots/game | fouls/game | "
+    const Pairing pairings[] = {{3, 3, 0}, {3, 2, 0}, {3, 1, 0}, {1, 3, 0}, {2, 2, 0}, {2, 1, 0},
+                                {1, 1, 0}, {3, Baseline, 0}, {Baseline, 3, 0}, {3, 3, 1}, {3, 1, 1},
+                                {1, 3, 1}, {3, Baseline, 1}, {Baseline, 3, 1}};
+    printf("## Games on seeded racks (%d per row; the first player breaks)\n\n", options.games);
+    printf("Steps: \"fixed\" runs every shot at the planner's fixed step, exactly as it simulated it; \"frames\" runs "
+           "it as the game does, frame deltas of 8-40 ms split into steps.\n\n");
+    printf("| first (breaks) | second | steps | first won | second won | unfinished | shots/game | fouls/game | "
            "legal eight | break and run |\n");
-    printf("|---|---|---|---|---|---|---|---|---|\n");
+    printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Pairing& pairing : pairings)
     {
-        if (options.selfOnly && (pairing.first != 3 || pairing.second != 3))
+        if (options.selfOnly && (pairing.first != 3 || pairing.second != 3 || pairing.frames != options.frames))
         {
             continue;
         }
+        Options rowOptions = options;
+        rowOptions.frames = pairing.frames;
         Tally tally;
         int levels[2] = {pairing.first, pairing.second};
         for (int g = 0; g < options.games; g++)
         {
-            playGame(1000u + g, levels, tally, options);
+            playGame(1000u + g, levels, tally, rowOptions);
         }
         double games = tally.games;
-        printf("| %s | %s | %d | %d | %d | %.1f | %.2f | %.0f %% | %.0f %% |\n", levelName(pairing.first),
-               levelName(pairing.second), tally.wins[0], tally.wins[1], tally.unfinished, tally.shots / games,
-               tally.fouls / games, 100.0 * tally.legalEights / games, 100.0 * tally.breakAndRuns / games);
+        printf("| %s | %s | %s | %d | %d | %d | %.1f | %.2f | %.0f %% | %.0f %% |\n", levelName(pairing.first),
+               levelName(pairing.second), pairing.frames ? "frames" : "fixed", tally.wins[0], tally.wins[1],
+               tally.unfinished, tally.shots / games, tally.fouls / games, 100.0 * tally.legalEights / games,
+               100.0 * tally.breakAndRuns / games);
         fflush(stdout);
     }
     printf("\n");
@@ -333,8 +341,8 @@ void printPositions(const Options& options)
     }
     printf("## Seeded random positions (%d)\n\n", options.positions);
     printf("| figure | value |\n|---|---|\n");
-    printf("| positions where the grid (%d angles x %d speeds) finds a legal pot | %d |\n", GridAngles, GridSpeeds,
-           gridPots);
+    printf("| positions where the grid (%d angles x %d speeds) finds a legal pot (or level 3's own shot pots) | %d |\n",
+           GridAngles, GridSpeeds, gridPots);
     printf("| of these, level 3 pots legally | %d (%.1f %%) |\n", plannerPots,
            gridPots ? 100.0 * plannerPots / gridPots : 0.0);
     printf("| planned pots replayed through the frame driver (8-40 ms frames), still legal | %d of %d (%.1f %%) |\n",

@@ -1,7 +1,6 @@
 #include "planner/planner.h"
 
 #include <bit>
-#include <cassert>
 #include <cstdint>
 #include <cmath>
 #include <numbers>
@@ -40,9 +39,9 @@ constexpr int RobustCount = 10;         // best candidates whose neighbours are 
 constexpr int FinalistCount = 3;        // best of these by the mean, which get many more neighbours
 constexpr int FinalistNeighbours = 18;
 constexpr double NominalWeight = 0.5;   // share of a candidate's own run in its worth
-// A little more and less angle, and a little more and less speed at two sizes. A small change of
-// speed moves the cue ball's contact to another phase of the step, which is what differs when the
-// game's frames set other step lengths, so the speed neighbours sample that spread.
+// A little more and less angle, and a little more and less speed at two sizes, each run through its
+// own frame lengths as the game would run it. A small change of speed also moves the cue ball's
+// contact to another phase of the step, which is what differs most between two runs of one shot.
 constexpr int NeighbourCount = 6;
 constexpr double NeighbourAngles[NeighbourCount] = {0.1, -0.1, 0.0, 0.0, 0.0, 0.0};       // degrees
 constexpr double NeighbourSpeeds[NeighbourCount] = {0.0, 0.0, 0.01, -0.01, 0.025, -0.025}; // fractions
@@ -58,7 +57,7 @@ constexpr int SpeedCount = sizeof(ArrivalSpeeds) / sizeof(ArrivalSpeeds[0]);
 constexpr int BankSpeedCount = 3; // banks take the slowest of them: the cushion and the longer path cost speed
 constexpr double SafetySpeeds[] = {0.6, 1.3, 2.6, MaxShotPower};
 constexpr int SafetySpeedCount = sizeof(SafetySpeeds) / sizeof(SafetySpeeds[0]);
-constexpr int MaxSafetyBalls = 4;       // nearest legal balls tried for safeties (all fifteen at a break)
+constexpr int MaxSafetyBalls = 4;       // nearest legal balls tried for safeties, at a break too
 constexpr double MaxCutDegrees = 78.0;  // thinner cuts send the object ball off by too much
 constexpr double EasyCutDegrees = 60.0; // cuts that count towards the position left
 
@@ -991,12 +990,6 @@ double judgeShotOutcome(const Game& before, const Game& after)
         return PotValue + PositionWeight * countEasyPots(after);
     }
     return -PositionWeight * countEasyPots(after);
-}
-
-// The position a player to move has: the easy pots open from the cue ball.
-double rateLeave(const Game& game)
-{
-    return countEasyPots(game);
 }
 
 PlannedShot planShot(const Game& game, int level, unsigned seed, int threadCount)

@@ -25,8 +25,11 @@ struct PlannedShot
     int simulations = 0;   // shots simulated to their end for this decision
 };
 
+// planShot is deterministic for a given game, level and seed whatever the thread count; the levels
+// below PlannerLevelCount add an error drawn from the seed and the balls' spots. judgeShotOutcome
+// rates a played copy for its shooter; the copy's referee message must be set to -1 before the shot.
+// firstOpenPot is the simplest player, the benchmarks' baseline.
 int defaultPlannerThreads();
 PlannedShot planShot(const Game& game, int level, unsigned seed, int threadCount);
 double judgeShotOutcome(const Game& before, const Game& after);
-double rateLeave(const Game& game);
 PlannedShot firstOpenPot(const Game& game);
