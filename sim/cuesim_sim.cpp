@@ -16,6 +16,8 @@
 //   shot ANGLE POWER    while aiming: shoots and steps until the balls stop; prints a shot record
 //   place X Y           while placing: moves and confines the cue ball in hand; prints a place record
 //   enter               while placing on a valid spot: starts aiming
+//   plan [LEVEL [SEED]] while aiming or placing: the computer's shot at level 1..3 (default 3) with
+//                       the seed of its errors (default 0); prints a plan record, changes nothing
 //   state               prints a state record
 #include <cerrno>
 #include <cstdio>
@@ -53,6 +55,10 @@ constexpr const char* UsageText =
     "  shot ANGLE POWER    while aiming: shoot (degrees, m/s) and run until judged; prints a shot record\n"
     "  place X Y           while placing: move the cue ball in hand; prints a place record\n"
     "  enter               while placing on a valid spot: start aiming\n"
+    "  plan [LEVEL [SEED]] while aiming or placing: print the computer's shot as a plan record (the\n"
+    "                      spot for the cue ball in hand, angle, speed, target ball and pocket) at\n"
+    "                      LEVEL 1..3 (default 3, the strongest) with the seed of its errors (default\n"
+    "                      0); the game is not changed\n"
     "  state               print a state record\n"
     "\n"
     "Exit status: 0 when every line ran, 2 at the first line that cannot run, on an unknown option\n"

@@ -13,6 +13,7 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
+#include "planner/planner.h"
 
 namespace
 {
@@ -31,6 +32,10 @@ constexpr long long MinPattern = -2147483648LL; // a 32-bit pattern written as a
 constexpr long long MaxPattern = 4294967295LL;  // ... or as an unsigned one, e.g. 0xffffffff
 constexpr long long MinInt = -2147483648LL;
 constexpr long long MaxInt = 2147483647LL;
+constexpr long long MaxSeed = 4294967295LL;
+// A plan simulates hundreds of shots, each up to PlanStepLimit steps. A run with a step budget
+// must have that many steps left for it and gives them up, so a budget still bounds the run's work.
+constexpr long long PlanStepCost = PlanStepLimit;
 
 // The longest command has six tokens; a longer line only needs its tokens counted.
 constexpr int MaxTokens = 8;
@@ -543,6 +548,61 @@ int runPlace(Simulator& simulator, const Line& line, ScriptOutput& output)
     return 1;
 }
 
+// The plan is the same on any number of threads, so the machine's cores only make it sooner; the
+// game is read, never changed.
+int runPlan(Simulator& simulator, const Line& line, ScriptOutput& output)
+{
+    const Game& game = simulator.game;
+    long long level = PlannerLevelCount;
+    long long seed = 0;
+    if ((line.count > 1 && !readInteger(output, line, 1, "level", 1, PlannerLevelCount, level)) ||
+        (line.count > 2 && !readInteger(output, line, 2, "seed", 0, MaxSeed, seed)))
+    {
+        return 0;
+    }
+    if (game.match.gamePhase != PhaseAiming && game.match.gamePhase != PhasePlacing)
+    {
+        return fail(output, "'plan' needs the aiming or placing phase (%d or %d), the phase is %d", PhaseAiming,
+                    PhasePlacing, game.match.gamePhase);
+    }
+    char reason[ReasonSize];
+    if (!validateGame(game, reason, sizeof reason))
+    {
+        return fail(output, "'plan': the game cannot be planned: %s", reason);
+    }
+    if (simulator.stepBudget < PlanStepCost)
+    {
+        return fail(output, "'plan': the step budget of this run is below the %lld steps a plan may take",
+                    PlanStepCost);
+    }
+    simulator.stepBudget -= PlanStepCost;
+    PlannedShot plan = planShot(game, (int)level, (unsigned)seed, defaultPlannerThreads());
+    assert(plan.valid == 1);
+    Writer writer = startRecord(output, "plan");
+    appendIntField(writer, "level", level);
+    appendIntField(writer, "seed", seed);
+    if (plan.hasPlace)
+    {
+        append(writer, ",\"place\":[");
+        appendReal(writer, plan.placeX);
+        append(writer, ",");
+        appendReal(writer, plan.placeY);
+        append(writer, "]");
+    }
+    else
+    {
+        append(writer, ",\"place\":null");
+    }
+    appendRealField(writer, "angle", plan.aimAngle);
+    appendRealField(writer, "speed", plan.speed);
+    appendIntField(writer, "target", plan.targetBall);
+    appendIntField(writer, "pocket", plan.targetPocket);
+    appendRealField(writer, "value", plan.value);
+    appendIntField(writer, "simulations", plan.simulations);
+    endRecord(output, writer);
+    return 1;
+}
+
 int runEnter(Simulator& simulator, const Line&, ScriptOutput&)
 {
     Game& game = simulator.game;
@@ -588,6 +648,7 @@ constexpr Command Commands[] = {
     {"shot", Takes2, runShot, "shot ANGLE POWER"},
     {"place", Takes2, runPlace, "place X Y"},
     {"enter", Takes0, runEnter, "enter"},
+    {"plan", Takes0 | Takes1 | Takes2, runPlan, "plan [LEVEL [SEED]]"},
     {"state", Takes0, runState, "state"},
 };
 static_assert(MaxTokens > 5, "the longest command, ball with velocity, has six tokens");
