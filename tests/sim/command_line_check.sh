@@ -35,6 +35,9 @@ cases=(
     "ball 2 0 1001|'ball': y 1001 is out of range -1000..1000"
     "shot 0 7.5|'shot' needs the aiming phase (2), the phase is 0"
     "place 1 0|'place' needs the placing phase (3), the phase is 0"
+    "plan|'plan' needs the aiming or placing phase (2 or 3), the phase is 0"
+    "plan 9|'plan': level 9 is out of range 1..3"
+    "plan 1 x|'plan': seed 'x' is not an integer"
 )
 for entry in "${cases[@]}"; do
     line=${entry%%|*}
@@ -90,7 +93,7 @@ grep -q "^cuesim-sim: cannot open $work/missing.sim: " "$work/err" || fail "miss
 [ $? = 0 ] && [ ! -s "$work/err" ] && grep -q '^usage: cuesim-sim \[SCRIPT\]$' "$work/out" ||
     fail "--help: $(head -c 200 "$work/out") $(cat "$work/err")"
 listed=$(sed -n '/^commands:$/,/^$/p' "$work/out" | awk 'NF > 1 { print $1 }')
-[ "$(wc -l <<<"$listed")" = 16 ] || fail "--help lists $(wc -l <<<"$listed") commands, not 16"
+[ "$(wc -l <<<"$listed")" = 17 ] || fail "--help lists $(wc -l <<<"$listed") commands, not 17"
 for command in $listed; do
     printf '%s\n' "$command" | "$sim" >/dev/null 2>"$work/err"
     ! grep -q 'unknown command' "$work/err" ||

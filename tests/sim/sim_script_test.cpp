@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/frame_clock.h"
 #include "base/random.h"
@@ -13,6 +16,7 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
+#include "planner/planner.h"
 #include "tools/json_check.h"
 
 namespace
@@ -138,6 +142,14 @@ TEST_F(SimScript, RejectsMalformedLinesWithTheirReason)
         {"shot 1e10 1", "'shot': angle 1e10 is out of range -1000000000..1000000000"},
         {"place 1 0", "'place' needs the placing phase (3), the phase is 0"},
         {"place 1 nan", "'place': y 'nan' is not a finite decimal number"},
+        {"plan", "'plan' needs the aiming or placing phase (2 or 3), the phase is 0"},
+        {"plan 0", "'plan': level 0 is out of range 1..3"},
+        {"plan 4 0", "'plan': level 4 is out of range 1..3"},
+        {"plan best", "'plan': level 'best' is not an integer"},
+        {"plan 3 -1", "'plan': seed -1 is out of range 0..4294967295"},
+        {"plan 3 4294967296", "'plan': seed 4294967296 is out of range 0..4294967295"},
+        {"plan 3 1.5", "'plan': seed '1.5' is not an integer"},
+        {"plan 3 0 1", "wrong number of arguments: usage 'plan [LEVEL [SEED]]', got 3"},
         {"ball 1 0 0 \x01", "wrong number of arguments: usage 'ball N X Y [VX VY]', got 4"},
         {"\x7f\x80", "unknown command '\?\?'"},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
@@ -483,4 +495,176 @@ TEST_F(SimScript, SameScriptGivesTheSameRecords)
         }
     }
     EXPECT_FALSE(first.empty());
+}
+
+namespace
+{
+
+// Ball 1 on the line from the cue ball into the foot corner pocket 3, the stripes and the eight out
+// of the way: player 0 plays the solids.
+const char* const StraightPot[] = {
+    "clear",          "ball 0 -0.52053811659192831 0.038923766816143499",
+    "ball 1 -1.0 0.4", "ball 9 0.5 -0.4", "ball 8 0.8 0.3", "group 1", "aim"};
+
+// The cue ball runs into the head corner pocket 1 untouched: player 1 has it in hand and must cross
+// the centre line, so the solid 2 in the head half may not be hit first. Player 0 has the stripes.
+const char* const BallInHand[] = {"clear",           "ball 0 1.2 0.6",   "ball 1 -0.8 0.3",
+                                  "ball 2 1.0 0.3",  "ball 9 -0.3 -0.4", "ball 8 -1.0 -0.5",
+                                  "aim",             "shot -151.1 1.5",  "group 9"};
+
+// The value after "key": in a record, which the record prints with seventeen digits.
+double realField(const std::string& text, const char* key)
+{
+    std::string quoted = std::string("\"") + key + "\":";
+    size_t at = text.find(quoted);
+    EXPECT_NE(at, std::string::npos) << key << " in " << text;
+    return at == std::string::npos ? NAN : strtod(text.c_str() + at + quoted.size(), nullptr);
+}
+
+int sameReal(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+// The record carries the planner's shot to the bit, the level and seed it was asked for, and the
+// game it planned for stays exactly as it was.
+TEST_F(SimScript, PlanPrintsThePlannersShotAndChangesNothing)
+{
+    for (const char* line : StraightPot)
+    {
+        ASSERT_EQ(run(line), 1) << line << ": " << output.error;
+    }
+    struct Case
+    {
+        const char* line;
+        int level;
+        unsigned seed;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"plan", 3, 0, "{\"type\":\"plan\",\"level\":3,\"seed\":0,\"place\":null,\"angle\":"},
+        {"plan 2", 2, 0, "{\"type\":\"plan\",\"level\":2,\"seed\":0,\"place\":null,\"angle\":"},
+        {"plan 1 0xffffffff", 1, 0xffffffffu,
+         "{\"type\":\"plan\",\"level\":1,\"seed\":4294967295,\"place\":null,\"angle\":"},
+    };
+    Game before = game;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(run(c.line), 1) << output.error;
+        std::string text = record();
+        EXPECT_TRUE(isJsonRecord(output.record, output.recordLength)) << text;
+        EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
+        PlannedShot plan = planShot(before, c.level, c.seed, 1);
+        char tail[160];
+        snprintf(tail, sizeof tail, ",\"target\":%d,\"pocket\":%d,", plan.targetBall, plan.targetPocket);
+        EXPECT_NE(text.find(tail), std::string::npos) << text;
+        EXPECT_EQ(plan.targetBall, 1);
+        EXPECT_EQ(plan.targetPocket, 3);
+        EXPECT_TRUE(sameReal(realField(text, "angle"), plan.aimAngle)) << text;
+        EXPECT_TRUE(sameReal(realField(text, "speed"), plan.speed)) << text;
+        EXPECT_TRUE(sameReal(realField(text, "value"), plan.value)) << text;
+        EXPECT_EQ((int)realField(text, "simulations"), plan.simulations);
+        EXPECT_GT(plan.simulations, 0);
+        EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+        EXPECT_TRUE(sameGame(game, before)) << "plan changed the game";
+    }
+}
+
+// The planned shot typed back into the script as the record prints it: the cue ball in hand set down
+// on the record's spot, then shot at its angle and speed, pots the target and keeps the turn without
+// a foul.
+TEST_F(SimScript, PlannedShotPlayedBackPotsAndKeepsTheTurn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* const* setUp;
+        int lineCount;
+        int placing;
+    };
+    const Case cases[] = {
+        {"straight pot", StraightPot, (int)std::size(StraightPot), 0},
+        {"ball in hand", BallInHand, (int)std::size(BallInHand), 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        simulator = Simulator{};
+        for (int i = 0; i < c.lineCount; i++)
+        {
+            ASSERT_EQ(run(c.setUp[i]), 1) << c.setUp[i] << ": " << output.error;
+        }
+        ASSERT_EQ(match.gamePhase, c.placing ? PhasePlacing : PhaseAiming);
+        int shooter = match.currentPlayer;
+        ASSERT_EQ(run("plan"), 1) << output.error;
+        std::string text = record();
+        int target = (int)realField(text, "target");
+        ASSERT_GT(target, 0) << text;
+        char line[200];
+        if (c.placing)
+        {
+            size_t at = text.find("\"place\":[");
+            ASSERT_NE(at, std::string::npos) << text;
+            char* end = nullptr;
+            double x = strtod(text.c_str() + at + 9, &end);
+            double y = strtod(end + 1, nullptr);
+            snprintf(line, sizeof line, "place %.17g %.17g", x, y);
+            ASSERT_EQ(run(line), 1) << output.error;
+            EXPECT_NE(record().find("\"valid\":1"), std::string::npos) << record();
+            ASSERT_EQ(run("enter"), 1);
+        }
+        else
+        {
+            EXPECT_NE(text.find("\"place\":null"), std::string::npos) << text;
+        }
+        ASSERT_EQ(match.gamePhase, PhaseAiming);
+        snprintf(line, sizeof line, "shot %.17g %.17g", realField(text, "angle"), realField(text, "speed"));
+        ASSERT_EQ(run(line), 1) << output.error;
+        EXPECT_EQ(match.gamePhase, PhaseAiming);
+        EXPECT_EQ(match.currentPlayer, shooter);
+        EXPECT_EQ(match.foulCount[shooter], 0);
+        EXPECT_TRUE(game.shot.pocketedMask & (1 << target)) << record();
+        EXPECT_EQ(game.shot.pocketedMask & 1, 0) << "the cue ball dropped";
+    }
+}
+
+TEST_F(SimScript, PlanNeedsAShotToPlanAndAValidGame)
+{
+    for (const char* line : StraightPot)
+    {
+        ASSERT_EQ(run(line), 1) << line << ": " << output.error;
+    }
+    struct Case
+    {
+        int phase;
+        int mustCross;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {PhaseGameOver, 0, "'plan' needs the aiming or placing phase (2 or 3), the phase is 0"},
+        {PhaseRolling, 0, "'plan' needs the aiming or placing phase (2 or 3), the phase is 1"},
+        {PhaseAiming, -5, "'plan': the game cannot be planned: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        Game saved = game;
+        match.gamePhase = c.phase;
+        match.mustCross = c.mustCross;
+        EXPECT_EQ(run("plan"), 0);
+        EXPECT_EQ(std::string(output.error).rfind(c.reason, 0), 0u) << output.error;
+        EXPECT_EQ(output.recordLength, 0);
+        game = saved;
+    }
+    // A run with a step budget pays for the most a plan may simulate, and refuses it beyond that.
+    simulator.stepBudget = PlanStepLimit - 1;
+    EXPECT_EQ(run("plan"), 0);
+    EXPECT_STREQ(output.error, "'plan': the step budget of this run is below the 100000 steps a plan may take");
+    EXPECT_EQ(simulator.stepBudget, PlanStepLimit - 1);
+    simulator.stepBudget = PlanStepLimit;
+    EXPECT_EQ(run("plan"), 1) << output.error;
+    EXPECT_EQ(simulator.stepBudget, 0);
 }
