@@ -29,6 +29,7 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
+#include "planner/planner.h"
 #include "render/colors.h"
 
 namespace py = pybind11;
@@ -696,6 +697,37 @@ Game setUpGame(int flags, int player, int groupBall, std::array<int, 2> fouls, s
     return game;
 }
 
+// The computer's shot for the table's game, planned on every core without the interpreter's lock.
+// It plans on a copy, as another Python thread may change the table meanwhile; the plan does not
+// depend on the number of threads.
+py::dict planTable(const Table& table, int level, unsigned seed)
+{
+    int phase = table.game.match.gamePhase;
+    if (phase != PhaseAiming && phase != PhasePlacing)
+    {
+        refuse("plan needs another phase of the game");
+    }
+    if (level < 1 || level > PlannerLevelCount)
+    {
+        refuse("level " + std::to_string(level) + " is out of range 1.." + std::to_string(PlannerLevelCount));
+    }
+    Game work = table.game;
+    PlannedShot plan;
+    {
+        py::gil_scoped_release release;
+        plan = planShot(work, level, seed, defaultPlannerThreads());
+    }
+    py::dict result;
+    result["place"] = plan.hasPlace ? py::object(py::make_tuple(plan.placeX, plan.placeY)) : py::object(py::none());
+    result["angle"] = plan.aimAngle;
+    result["speed"] = plan.speed;
+    result["target_ball"] = plan.targetBall;
+    result["target_pocket"] = plan.targetPocket;
+    result["value"] = plan.value;
+    result["simulations"] = plan.simulations;
+    return result;
+}
+
 // A pickled state: exactly the packed size, and a value the game can reach.
 void loadState(Table& table, const py::bytes& data)
 {
@@ -799,6 +831,7 @@ PYBIND11_MODULE(_core, module)
                  t.game = work;
                  return py::make_tuple(true, spot);
              })
+        .def("plan", &planTable, py::arg("level"), py::arg("seed"))
         .def("grid", &runGrid, py::arg("angles"), py::arg("speeds"), py::arg("step"), py::arg("threads") = 1,
              py::arg("progress") = py::none())
         .def("same_game", [](const Table& a, const Table& b) { return sameGame(a.game, b.game) != 0; })
@@ -834,6 +867,7 @@ PYBIND11_MODULE(_core, module)
     module.attr("TABLE_HALF_WIDTH") = TableHalfWidth;
     module.attr("MAX_STEP") = MaxStepLength;
     module.attr("MAX_SPEED") = MaxShotPower;
+    module.attr("PLANNER_LEVELS") = PlannerLevelCount;
     module.attr("DEFAULT_RULE_FLAGS") = DefaultRuleFlags;
     module.attr("MUST_CROSS") = RuleMustCrossHalf;
     module.attr("HAND_MAX_X") = HandMaxX;

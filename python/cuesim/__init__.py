@@ -26,9 +26,9 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "evaluate", "RULES", "PHASES",
+__all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "Plan", "evaluate", "RULES", "PHASES",
            "MESSAGES", "MESSAGE_CODES", "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED",
-           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES"]
+           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES", "PLANNER_LEVELS"]
 __version__ = _core.VERSION
 
 #: The seven rule options by name, in the order of the game's rules menu, with their bit.
@@ -65,6 +65,8 @@ TABLE_WIDTH = 2.0 * _core.TABLE_HALF_WIDTH
 #: Pocket centres and capture radii, (x, y, radius) in metres, pocket 1 first.
 POCKETS = _core.POCKETS
 MAX_SPEED = _core.MAX_SPEED
+#: Levels of the computer player, 1 (weakest) to PLANNER_LEVELS (its best play).
+PLANNER_LEVELS = _core.PLANNER_LEVELS
 MAX_STEP = _core.MAX_STEP
 DEFAULT_STEP = 0.004
 # Rolling friction takes 0.1 m/s off a ball's speed every second, so a ball at the cue's top speed
@@ -362,6 +364,28 @@ class GridResult:
         return (self.message >= 0) & (((self.message & _WITH_PLAYER) == 0) | (self.message == _THREE_FOULS))
 
 
+@dataclass(frozen=True)
+class Plan:
+    """The computer player's shot for a table, from Table.plan.
+
+    place: (x, y) in metres where the cue ball in hand goes first, or None when it is not in hand;
+    angle: the aim in degrees (cue ball to stick, as Table.aim takes it), in -180..180; speed: m/s,
+    up to MAX_SPEED; target_ball and target_pocket: the ball meant to drop and its pocket (1 to 6),
+    None for a safety or a break; value: the outcome the search expected for the shooter (a won game
+    1000, a lost one -1000, a foul -300, a pot that keeps the turn 200 and more for the position it
+    leaves); simulations: how many shots it simulated to choose. Play it with
+    table.place(*plan.place) when place is not None, then table.shot(plan.angle, plan.speed).
+    """
+
+    angle: float
+    speed: float
+    place: Optional[tuple]
+    target_ball: Optional[int]
+    target_pocket: Optional[int]
+    value: float
+    simulations: int
+
+
 class Table:
     """One game of eight-ball: a new game with a seeded rack, or any position with chosen balls.
 
@@ -570,6 +594,27 @@ class Table:
             raise ValueError(f"place: the cue ball cannot be set down at ({spot[0]!r}, {spot[1]!r}): it "
                              "overlaps a ball or reaches over a corner pocket")
         return spot
+
+    def plan(self, level=PLANNER_LEVELS, seed=0):
+        """The computer player's shot for the player to move, as a Plan; the table is left as it was.
+
+        The planner tries the ghost-ball aim at every ball the player may play into every open
+        pocket at several speeds (with ball in hand from several spots, under the must-cross rule),
+        banks and safeties when no pot is open, simulates each on a copy of the game with the
+        referee judging it, and prefers shots whose near neighbours succeed too. level 3 (the
+        default) plays its best; levels 1 and 2 add errors to the angle and speed drawn from seed
+        (0 to 2**32 - 1), so a plan is the same for the same table, level and seed, however many
+        cores plan it. Planning runs on all cores without holding the interpreter's lock.
+        It needs the aiming or placing phase."""
+        level = _integer(level, "level", 1, PLANNER_LEVELS)
+        seed = _integer(seed, "seed", 0, 2**32 - 1)
+        current = self.phase
+        if current not in ("aiming", "placing"):
+            raise ValueError(f"plan needs the aiming or placing phase, the table is {current}")
+        raw = self._core.plan(level, seed)
+        return Plan(angle=raw["angle"], speed=raw["speed"], place=raw["place"],
+                    target_ball=raw["target_ball"] or None, target_pocket=raw["target_pocket"] or None,
+                    value=raw["value"], simulations=raw["simulations"])
 
     def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None,
               threads=None):
