@@ -718,7 +718,8 @@ py::dict planTable(const Table& table, int level, unsigned seed)
         plan = planShot(work, level, seed, defaultPlannerThreads());
     }
     py::dict result;
-    result["place"] = plan.hasPlace ? py::object(py::make_tuple(plan.placeX, plan.placeY)) : py::object(py::none());
+    result["place"] =
+        plan.hasPlace ? py::object(py::make_tuple(plan.placeX, plan.placeY)) : py::object(py::none());
     result["angle"] = plan.aimAngle;
     result["speed"] = plan.speed;
     result["target_ball"] = plan.targetBall;

@@ -562,8 +562,8 @@ int runPlan(Simulator& simulator, const Line& line, ScriptOutput& output)
     }
     if (game.match.gamePhase != PhaseAiming && game.match.gamePhase != PhasePlacing)
     {
-        return fail(output, "'plan' needs the aiming or placing phase (%d or %d), the phase is %d", PhaseAiming,
-                    PhasePlacing, game.match.gamePhase);
+        return fail(output, "'plan' needs the aiming or placing phase (%d or %d), the phase is %d",
+                    PhaseAiming, PhasePlacing, game.match.gamePhase);
     }
     char reason[ReasonSize];
     if (!validateGame(game, reason, sizeof reason))

@@ -502,15 +502,19 @@ namespace
 
 // Ball 1 on the line from the cue ball into the foot corner pocket 3, the stripes and the eight out
 // of the way: player 0 plays the solids.
-const char* const StraightPot[] = {
-    "clear",          "ball 0 -0.52053811659192831 0.038923766816143499",
-    "ball 1 -1.0 0.4", "ball 9 0.5 -0.4", "ball 8 0.8 0.3", "group 1", "aim"};
+const char* const StraightPot[] = {"clear",
+                                   "ball 0 -0.52053811659192831 0.038923766816143499",
+                                   "ball 1 -1.0 0.4",
+                                   "ball 9 0.5 -0.4",
+                                   "ball 8 0.8 0.3",
+                                   "group 1",
+                                   "aim"};
 
 // The cue ball runs into the head corner pocket 1 untouched: player 1 has it in hand and must cross
 // the centre line, so the solid 2 in the head half may not be hit first. Player 0 has the stripes.
-const char* const BallInHand[] = {"clear",           "ball 0 1.2 0.6",   "ball 1 -0.8 0.3",
-                                  "ball 2 1.0 0.3",  "ball 9 -0.3 -0.4", "ball 8 -1.0 -0.5",
-                                  "aim",             "shot -151.1 1.5",  "group 9"};
+const char* const BallInHand[] = {
+    "clear", "ball 0 1.2 0.6",  "ball 1 -0.8 0.3", "ball 2 1.0 0.3", "ball 9 -0.3 -0.4", "ball 8 -1.0 -0.5",
+    "aim",   "shot -151.1 1.5", "group 9"};
 
 // The value after "key": in a record, which the record prints with seventeen digits.
 double realField(const std::string& text, const char* key)
@@ -662,7 +666,8 @@ TEST_F(SimScript, PlanNeedsAShotToPlanAndAValidGame)
     // A run with a step budget pays for the most a plan may simulate, and refuses it beyond that.
     simulator.stepBudget = PlanStepLimit - 1;
     EXPECT_EQ(run("plan"), 0);
-    EXPECT_STREQ(output.error, "'plan': the step budget of this run is below the 100000 steps a plan may take");
+    EXPECT_STREQ(output.error,
+                 "'plan': the step budget of this run is below the 100000 steps a plan may take");
     EXPECT_EQ(simulator.stepBudget, PlanStepLimit - 1);
     simulator.stepBudget = PlanStepLimit;
     EXPECT_EQ(run("plan"), 1) << output.error;
