@@ -2,14 +2,43 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdio>
+
 #include "base/frame_clock.h"
 #include "game/simulation.h"
+#include "planner/computer.h"
 #include "overlay/screens.h"
 #include "render/scene.h"
 
-void drawFrame(Game& game, const RenderState& render)
+namespace
 {
-    runPhysicsSteps(game);
+
+// One line a shot the computer plays, so a game can be followed and reported from the console.
+void reportComputerShot(const Opponent& opponent, int player)
+{
+    const PlannedShot& plan = opponent.plan;
+    printf("Computer (%s): angle %.4f, speed %.4f, ball %d, pocket %d\n", playerNames[player], plan.aimAngle,
+           plan.speed, plan.targetBall, plan.targetPocket);
+    fflush(stdout);
+}
+
+} // namespace
+
+// Without a computer seat the opponent does nothing, and the steps are those of runPhysicsSteps.
+void drawFrame(Game& game, Opponent& opponent, const RenderState& render)
+{
+    updateOpponent(opponent, game);
+    int steps = prepareFrameSteps(game);
+    for (int i = 0; i < steps; i++)
+    {
+        int player = game.match.currentPlayer;
+        if (driveOpponent(opponent, game, game.clock.stepLength) == ComputerShot)
+        {
+            reportComputerShot(opponent, player);
+        }
+        simulationStep(game);
+        game.clock.stepCount++;
+    }
     drawScene(game, render);
     overlayPass(game, render);
     char title[TitleBufferSize];

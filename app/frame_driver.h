@@ -1,8 +1,10 @@
-// The body of every frame: the physics steps that cover the elapsed time, the scene, the overlay,
-// and the frame and physics rates in the window title twice a second.
+// The body of every frame: the computer's turn (its search started, taken up or thrown away), the
+// physics steps that cover the elapsed time with the computer's moves before each, the scene, the
+// overlay, and the frame and physics rates in the window title twice a second.
 #pragma once
 
 #include "game/game.h"
+#include "planner/opponent.h"
 #include "render/gl_state.h"
 
-void drawFrame(Game& game, const RenderState& render);
+void drawFrame(Game& game, Opponent& opponent, const RenderState& render);

@@ -45,15 +45,24 @@ int isShiftKey(int key)
 
 } // namespace
 
-int handleKeyDown(Game& game, unsigned char key)
+int handleKeyDown(Game& game, const Opponent& opponent, unsigned char key)
 {
+    if (isComputerTurn(opponent, game) && isPlayKey(key))
+    {
+        return 0;
+    }
     const int quit = pressKey(game, key);
     updateShiftState(game.keys);
     return quit;
 }
 
-void handleKeyUp(Game& game, unsigned char key)
+// A charge key let go in the computer's turn plays no shot; its bit is already clear.
+void handleKeyUp(Game& game, const Opponent& opponent, unsigned char key)
 {
+    if (isComputerTurn(opponent, game) && isPlayKey(key))
+    {
+        return;
+    }
     releaseKey(game, key);
     updateShiftState(game.keys);
 }
@@ -61,9 +70,13 @@ void handleKeyUp(Game& game, unsigned char key)
 // freeglut also reports the Shift keys themselves, but X hands over the modifiers as they were
 // before the event: a Shift press still reads as up and its release as down. For those two events
 // the key itself tells the state, or the fine rate would start when Shift is let go.
-void handleSpecialDown(Game& game, int key)
+void handleSpecialDown(Game& game, const Opponent& opponent, int key)
 {
-    pressSpecial(game, translateSpecial(key));
+    SpecialKey special = translateSpecial(key);
+    if (!(isComputerTurn(opponent, game) && isPlaySpecial(special)))
+    {
+        pressSpecial(game, special);
+    }
     updateShiftState(game.keys);
     if (isShiftKey(key))
     {
@@ -71,9 +84,13 @@ void handleSpecialDown(Game& game, int key)
     }
 }
 
-void handleSpecialUp(Game& game, int key)
+void handleSpecialUp(Game& game, const Opponent& opponent, int key)
 {
-    releaseSpecial(game, translateSpecial(key));
+    SpecialKey special = translateSpecial(key);
+    if (!(isComputerTurn(opponent, game) && isPlaySpecial(special)))
+    {
+        releaseSpecial(game, special);
+    }
     updateShiftState(game.keys);
     if (isShiftKey(key))
     {

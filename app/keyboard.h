@@ -4,9 +4,11 @@
 #pragma once
 
 #include "game/game.h"
+#include "planner/opponent.h"
 
-int handleKeyDown(Game& game, unsigned char key); // 1 when the key quits the program
-void handleKeyUp(Game& game, unsigned char key);
-void handleSpecialDown(Game& game, int key);
-void handleSpecialUp(Game& game, int key);
+// While the computer plays the turn the keys that aim, charge, place and confirm do nothing.
+int handleKeyDown(Game& game, const Opponent& opponent, unsigned char key); // 1 when the key quits
+void handleKeyUp(Game& game, const Opponent& opponent, unsigned char key);
+void handleSpecialDown(Game& game, const Opponent& opponent, int key);
+void handleSpecialUp(Game& game, const Opponent& opponent, int key);
 void updateShiftState(Keys& keys);

@@ -13,6 +13,7 @@
 #include "base/build_config.h"
 #include "base/frame_clock.h"
 #include "base/random.h"
+#include "base/version.h"
 #include "game/input.h"
 #include "match/referee.h"
 #include "overlay/screens.h"
@@ -23,9 +24,11 @@
 namespace
 {
 
-// GLUT's callbacks carry no user pointer, so the one game the program plays and the GL objects it
-// is drawn with are reached from them here, and handed on to everything else by hand.
+// GLUT's callbacks carry no user pointer, so the one game the program plays, the computer beside it
+// and the GL objects it is drawn with are reached from them here, and handed on to everything else by
+// hand.
 Game playedGame;
+Opponent opponent;
 RenderState renderState;
 int mainWindow; // GLUT window id when a window was opened (also the full-screen fallback), else 0
 
@@ -65,7 +68,7 @@ void onDisplay()
     advanceClock(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawFrame(playedGame, renderState);
+    drawFrame(playedGame, opponent, renderState);
     glFlush();
     glutSwapBuffers();
 }
@@ -77,7 +80,7 @@ void onReshape(int width, int height)
 
 void onKeyDown(unsigned char key, int, int)
 {
-    if (handleKeyDown(playedGame, key))
+    if (handleKeyDown(playedGame, opponent, key))
     {
         // The exit hook gives the display back.
         exit(0);
@@ -86,17 +89,17 @@ void onKeyDown(unsigned char key, int, int)
 
 void onKeyUp(unsigned char key, int, int)
 {
-    handleKeyUp(playedGame, key);
+    handleKeyUp(playedGame, opponent, key);
 }
 
 void onSpecialDown(int key, int, int)
 {
-    handleSpecialDown(playedGame, key);
+    handleSpecialDown(playedGame, opponent, key);
 }
 
 void onSpecialUp(int key, int, int)
 {
-    handleSpecialUp(playedGame, key);
+    handleSpecialUp(playedGame, opponent, key);
 }
 
 // A quit signal ends the game here, on the GLUT thread, as a quit key does.
@@ -129,10 +132,40 @@ void onExit()
     }
 }
 
+// Answers --help and --version, and refuses a command line it cannot read, before any display opens.
+int readCommandLine(int argc, char** argv, Options& options)
+{
+    char error[OptionErrorSize] = {};
+    char usage[1024];
+    const char* program = programName;
+    formatUsage(program, usage, sizeof usage);
+    switch (parseOptions(argc, argv, options, error, sizeof error))
+    {
+    case OptionsHelp:
+        fputs(usage, stdout);
+        return 0;
+    case OptionsVersion:
+        // The version shown on screen is "V" and the number; the command line prints the number.
+        printf("%s %s\n", program, GameVersion + 1);
+        return 0;
+    case OptionsInvalid:
+        fprintf(stderr, "%s: %s\n%s", program, error, usage);
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 int runGame(int argc, char** argv)
 {
+    Options options;
+    int answered = readCommandLine(argc, argv, options);
+    if (answered >= 0)
+    {
+        return answered;
+    }
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     if (displayConfig.kind == DisplayGameMode)
@@ -159,7 +192,8 @@ int runGame(int argc, char** argv)
     // Held keys rely on exactly one press and one release per physical key.
     glutIgnoreKeyRepeat(1);
     glutIdleFunc(onIdle);
-    initGame(playedGame, renderState);
+    initGame(playedGame, renderState, options);
+    seatComputer(opponent, renderState, options, millisecondTicks());
     // The first frame's delta covers only the time since initialisation ended.
     Clock& clock = playedGame.clock;
     startFrameStatistics(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
@@ -170,7 +204,7 @@ int runGame(int argc, char** argv)
 // A fresh game, the resources of the build's detail level, the welcome lines, and a rack from a
 // generator seeded by the clock, so that racks differ from run to run; the textures draw their noise
 // from their own generator with a fixed seed and never change.
-void initGame(Game& game, RenderState& render)
+void initGame(Game& game, RenderState& render, const Options& options)
 {
     printf("Init [");
     initGraphics(render);
@@ -182,7 +216,7 @@ void initGame(Game& game, RenderState& render)
     buildTableLists(render);
     initOverlay();
     setMessage(game.referee, MsgWelcome, game.clock.clockNow);
-    game.random = seededRandom(millisecondTicks());
+    game.random = seededRandom(options.hasSeed ? options.seed : millisecondTicks());
     printf(" Game/Physics");
     startNewGame(game);
     printf(" ] Done.\nStarting the game ...\n");
@@ -201,4 +235,19 @@ void reshapeView(Clock& clock, int width, int height)
     glLoadIdentity();
     glViewport(0, 0, width, height);
     gluPerspective(45.0, (double)width / (double)height, 0.05, 10.0);
+}
+
+// The computer takes the seats the command line gives it, plays at its level and draws its errors
+// from the command line's seed, or from the clock like the rack; its seats show its name.
+void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed)
+{
+    opponent = Opponent{};
+    opponent.seats = options.computerSeats;
+    opponent.level = options.level;
+    opponent.seed = options.hasSeed ? options.seed : clockSeed;
+    opponent.threads = searchThreadsBesideDrawing();
+    for (int player = 0; player < PlayerCount; player++)
+    {
+        render.seatNames[player] = (opponent.seats >> player & 1) ? ComputerName : playerNames[player];
+    }
 }

@@ -3,9 +3,12 @@
 // reshape, idle and close callbacks, and the exit hook that gives the display back.
 #pragma once
 
+#include "app/options.h"
 #include "game/game.h"
+#include "planner/opponent.h"
 #include "render/gl_state.h"
 
 int runGame(int argc, char** argv);
-void initGame(Game& game, RenderState& render);
+void initGame(Game& game, RenderState& render, const Options& options);
+void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed);
 void reshapeView(Clock& clock, int width, int height);

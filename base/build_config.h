@@ -44,5 +44,6 @@ constexpr BuildConfig BuildConfigs[BuildConfigCount] = {
     {"cuesim-fs1600", {DisplayGameMode, "1600x1200:32", 1600, 1200}, DetailLevel::High},
 };
 
+extern const char* const programName; // as the user starts it, for the usage and the version
 extern DisplayConfig displayConfig;
 extern DetailLevel detailLevel;

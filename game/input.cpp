@@ -109,3 +109,19 @@ void releaseSpecial(Game& game, SpecialKey key)
         startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
     }
 }
+
+int isPlayKey(unsigned char key)
+{
+    return key == ' ' || key == KeyEnter;
+}
+
+int isPlaySpecial(SpecialKey key)
+{
+    return (heldBitOf(key) & HeldPlayKeys) != 0;
+}
+
+// Clears the bits without what their release does: a charge let go here plays no shot.
+void releasePlayKeys(Keys& keys)
+{
+    keys.heldKeys &= ~HeldPlayKeys;
+}

@@ -10,3 +10,10 @@ void releaseKey(Game& game, unsigned char key);
 void pressSpecial(Game& game, SpecialKey key);
 void releaseSpecial(Game& game, SpecialKey key);
 void startNewGame(Game& game);
+
+// The keys a player aims, charges, places the cue ball and sets it down with; the shell ignores them
+// while the computer plays the turn, and lets go of any still held.
+constexpr int HeldPlayKeys = HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace;
+int isPlayKey(unsigned char key);
+int isPlaySpecial(SpecialKey key);
+void releasePlayKeys(Keys& keys);

@@ -53,12 +53,20 @@ void simulationStep(Game& game)
     smoothCamera(game.camera, dt);
 }
 
-void runPhysicsSteps(Game& game)
+// The frame's elapsed time as whole steps: sets the step length and returns how many steps to run.
+int prepareFrameSteps(Game& game)
 {
     Clock& clock = game.clock;
     double delta = usableFrameDelta(clock.frameDelta);
     int steps = countPhysicsSteps(delta);
     clock.stepLength = delta / steps;
+    return steps;
+}
+
+void runPhysicsSteps(Game& game)
+{
+    Clock& clock = game.clock;
+    int steps = prepareFrameSteps(game);
     for (int i = 0; i < steps; i++)
     {
         simulationStep(game);

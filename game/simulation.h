@@ -8,6 +8,7 @@
 #include "game/game.h"
 
 void simulationStep(Game& game);
+int prepareFrameSteps(Game& game);
 void runPhysicsSteps(Game& game);
 void runHeadlessStep(Game& game, double length);
 int runShotToEnd(Game& game, double stepLength, int stepLimit);

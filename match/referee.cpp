@@ -164,6 +164,13 @@ void setMessage(Referee& referee, int code, double now)
 // code outside the table).
 int formatMessage(const Referee& referee, int currentPlayer, char* text, int size)
 {
+    assert(currentPlayer == 0 || currentPlayer == 1);
+    return formatMessageFor(referee, playerNames[currentPlayer], text, size);
+}
+
+// As formatMessage, with the name the shooter's seat shows (the computer's seat shows its own).
+int formatMessageFor(const Referee& referee, const char* shooterName, char* text, int size)
+{
     int code = referee.messageId;
     if (code & MsgWithPlayer)
     {
@@ -172,8 +179,7 @@ int formatMessage(const Referee& referee, int currentPlayer, char* text, int siz
         {
             return 0;
         }
-        assert(currentPlayer == 0 || currentPlayer == 1);
-        snprintf(text, size, "%s%s", playerNames[currentPlayer], messageTable[index]);
+        snprintf(text, size, "%s%s", shooterName, messageTable[index]);
         return 1;
     }
     if (code < 0 || code >= MessageCount)

@@ -50,6 +50,7 @@ int judgedFirstContact(const Referee& referee, const Shot& shot);
 int dropPocket(const Ball& ball);
 void setMessage(Referee& referee, int code, double now);
 int formatMessage(const Referee& referee, int currentPlayer, char* text, int size);
+int formatMessageFor(const Referee& referee, const char* shooterName, char* text, int size);
 void startShot(Referee& referee, World& world, Match& match, Shot& shot, double now);
 void applyStepEvents(Referee& referee, Match& match, Shot& shot, const World& world, const StepEvents& events);
 void endTurn(Referee& referee, World& world, Match& match, Shot& shot, double now, int code);

@@ -136,7 +136,7 @@ int drawPanelBox(const Panel& panel)
 
 // Full strength until one second before expiry, then a linear fade; additive, so the brightness
 // is the colour itself.
-void drawMessage(const Game& game)
+void drawMessage(const Game& game, const RenderState& render)
 {
     const Referee& referee = game.referee;
     double strength = referee.messageExpiry - game.clock.clockNow;
@@ -159,7 +159,7 @@ void drawMessage(const Game& game)
         drawTextRight(game.clock.windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
     }
     // A code outside the table has no text and draws nothing.
-    else if (formatMessage(referee, game.match.currentPlayer, text, sizeof text))
+    else if (formatMessageFor(referee, render.seatNames[game.match.currentPlayer], text, sizeof text))
     {
         drawText(MessageX, MessageY, LargeFont, text);
     }
@@ -199,9 +199,9 @@ void drawBallOverview(const Game& game, const RenderState& render)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     setColor(currentPlayer == 0 ? TextWhite : OtherPlayerBlue);
-    drawTextRight(width - NameRightInset, height - FirstNameInset, LargeFont, playerNames[0]);
+    drawTextRight(width - NameRightInset, height - FirstNameInset, LargeFont, render.seatNames[0]);
     setColor(currentPlayer == 0 ? OtherPlayerBlue : TextWhite);
-    drawTextRight(width - NameRightInset, height - SecondNameInset, LargeFont, playerNames[1]);
+    drawTextRight(width - NameRightInset, height - SecondNameInset, LargeFont, render.seatNames[1]);
 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, render.textures[TexBallOverview]);
@@ -228,7 +228,7 @@ void overlayPass(const Game& game, const RenderState& render)
 {
     const Panels& panels = game.panels;
     begin2D(game.clock.windowWidth, game.clock.windowHeight);
-    drawMessage(game);
+    drawMessage(game, render);
     if (panels.helpPanel.offset != 0)
     {
         drawHelpScreen(panels.helpPanel);

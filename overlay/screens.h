@@ -18,7 +18,7 @@ void initOverlay();
 void layoutPanel(Panel& panel, const char* const* lines);
 int isLaidOutByFont(const Panels& panels);
 int drawPanelBox(const Panel& panel);
-void drawMessage(const Game& game);
+void drawMessage(const Game& game, const RenderState& render);
 void drawHelpScreen(const Panel& panel);
 void drawRulesScreen(const Panel& panel, int ruleFlags);
 void drawBallOverview(const Game& game, const RenderState& render);

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include "match/match_state.h"
+#include "match/referee.h"
 #include "render/colors.h"
 #include "render/textures.h"
 
@@ -34,7 +36,12 @@ struct RenderState
     unsigned textures[TexCount] = {}; // GL texture names, by TextureSlot; 0 until built
     unsigned tableListBase = 0;       // first of TableListCount consecutive display lists; 0 until built
     GLUquadric* quadric = nullptr;    // smooth normals; pocket disks, shadow disks and the cue stick
+    // The names the player panel and the decided game's message show for the seats; a seat the
+    // computer plays shows ComputerName.
+    const char* seatNames[PlayerCount] = {playerNames[0], playerNames[1]};
 };
+
+constexpr const char* ComputerName = "Computer";
 
 // A capability and whether it is on between two drawing passes.
 struct FrameSwitch

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/build_config.h"
+#include "game/input.h"
 #include "match/referee.h"
 #include "overlay/screens.h"
 #include "support/game_support.h"
@@ -74,7 +75,7 @@ TEST(Startup, StartsAFreshGameWithTheWelcomeAndARack)
     game.match.ruleFlags = 0;
     RenderState render;
 
-    initGame(game, render);
+    initGame(game, render, Options{});
 
     const Game fresh;
     EXPECT_EQ(game.shot.shotTime, -9.9);
@@ -104,4 +105,28 @@ TEST(Startup, StartsAFreshGameWithTheWelcomeAndARack)
     EXPECT_TRUE(glIsList(render.tableListBase));
     EXPECT_NE(render.quadric, nullptr);
     EXPECT_TRUE(isInFrameState());
+}
+
+// --seed gives the first rack of that seed, as a game seeded and racked by hand has it; --computer
+// names the computer's seats on the panel.
+TEST(Startup, SeedAndComputerSeatsFromTheCommandLine)
+{
+    Options options;
+    options.hasSeed = 1;
+    options.seed = 42;
+    options.computerSeats = ComputerSecond;
+    Game game;
+    RenderState render;
+    initGame(game, render, options);
+    Game expected;
+    expected.random = seededRandom(42);
+    startNewGame(expected);
+    EXPECT_EQ(std::memcmp(&game.world, &expected.world, sizeof game.world), 0);
+
+    Opponent opponent;
+    seatComputer(opponent, render, options, 7);
+    EXPECT_EQ(opponent.seats, ComputerSecond);
+    EXPECT_EQ(opponent.seed, 42u);
+    EXPECT_STREQ(render.seatNames[0], "Spieler 1");
+    EXPECT_STREQ(render.seatNames[1], ComputerName);
 }

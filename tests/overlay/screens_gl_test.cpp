@@ -239,7 +239,7 @@ TEST_F(Screens, MessageFadesDuringItsLastSecond)
         setMessage(game.referee, 0x1003, game.clock.clockNow);
         game.clock.clockNow = 10.0 + c.age;
         startPixelFrame(0.0f);
-        drawMessage(game);
+        drawMessage(game, renderState);
         captureFrame(drawn);
         end2D();
         EXPECT_NEAR(brightestIn(drawn, 10, 6, 400, 30), c.brightest, 1) << "age " << c.age;
@@ -272,7 +272,7 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
         game.match.currentPlayer = c.player;
         setMessage(game.referee, c.code, game.clock.clockNow);
         startPixelFrame(0.0f);
-        drawMessage(game);
+        drawMessage(game, renderState);
         captureFrame(drawn);
         end2D();
         startPixelFrame(0.0f);
@@ -289,7 +289,7 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
     game = clearedGame();
     setMessage(game.referee, MsgWelcome, game.clock.clockNow);
     startPixelFrame(0.0f);
-    drawMessage(game);
+    drawMessage(game, renderState);
     captureFrame(drawn);
     end2D();
     const int versionStart = FrameWidth - 8 - textWidth(GLUT_BITMAP_HELVETICA_12, GameVersion);

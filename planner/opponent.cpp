@@ -1,0 +1,109 @@
+#include "planner/opponent.h"
+
+#include <cstring>
+#include <thread>
+
+#include "game/input.h"
+#include "planner/computer.h"
+
+namespace
+{
+
+// The turn the plan was made for is still the one on the table: the same standing of the match but
+// for the phase (setting the cue ball in hand down moves it from placing to aiming), and the object
+// balls where they were. A new game, a rule change or a finished shot changes one of them.
+int isSameTurn(const Game& planned, const Game& game)
+{
+    Match a = planned.match;
+    Match b = game.match;
+    a.gamePhase = b.gamePhase;
+    if (std::memcmp(&a, &b, sizeof a) != 0)
+    {
+        return 0;
+    }
+    for (int i = 1; i < BallCount; i++)
+    {
+        const Ball& before = planned.world.balls[i];
+        const Ball& now = game.world.balls[i];
+        if (before.onTable != now.onTable || before.x != now.x || before.y != now.y)
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void startSearch(Opponent& opponent, const Game& game)
+{
+    std::shared_ptr<OpponentSearch> search = std::make_shared<OpponentSearch>();
+    search->position = game;
+    int level = opponent.level;
+    unsigned seed = opponent.seed + 7919u * (unsigned)opponent.shotsPlanned;
+    int threads = opponent.threads;
+    std::thread([search, level, seed, threads] {
+        search->found = planShot(search->position, level, seed, threads);
+        search->done.store(1, std::memory_order_release);
+    }).detach();
+    opponent.search = search;
+}
+
+} // namespace
+
+// Aiming or placing, in a seat the computer holds.
+int isComputerTurn(const Opponent& opponent, const Game& game)
+{
+    int phase = game.match.gamePhase;
+    return (phase == PhaseAiming || phase == PhasePlacing) && (opponent.seats >> game.match.currentPlayer & 1);
+}
+
+// One core stays with the drawing, so the frames keep their rate while the computer thinks.
+int searchThreadsBesideDrawing()
+{
+    int threads = defaultPlannerThreads() - 1;
+    return threads > 0 ? threads : 1;
+}
+
+// Once a frame: a search starts when the computer's turn begins, its shot is taken up once found,
+// and a search or plan for a turn that is no longer on the table is thrown away. A key still held
+// into the computer's turn stops acting on it.
+void updateOpponent(Opponent& opponent, Game& game)
+{
+    if (!isComputerTurn(opponent, game))
+    {
+        opponent.plan = PlannedShot{};
+        opponent.search.reset();
+        return;
+    }
+    releasePlayKeys(game.keys);
+    if (opponent.plan.valid && isSameTurn(opponent.planned, game))
+    {
+        return;
+    }
+    opponent.plan = PlannedShot{};
+    if (opponent.search && !isSameTurn(opponent.search->position, game))
+    {
+        opponent.search.reset();
+    }
+    if (!opponent.search)
+    {
+        startSearch(opponent, game);
+        return;
+    }
+    if (opponent.search->done.load(std::memory_order_acquire))
+    {
+        opponent.plan = opponent.search->found;
+        opponent.planned = opponent.search->position;
+        opponent.shotsPlanned++;
+        opponent.search.reset();
+    }
+}
+
+// Once a simulation step, before it: the plan's next visible move.
+int driveOpponent(Opponent& opponent, Game& game, double stepLength)
+{
+    if (opponent.plan.valid && isComputerTurn(opponent, game) && isSameTurn(opponent.planned, game))
+    {
+        return driveComputerStep(game, opponent.plan, stepLength);
+    }
+    return ComputerIdle;
+}

@@ -1,0 +1,37 @@
+// The computer in one or both seats of the game a shell plays: which seats it holds and how well it
+// plays, the search for its next shot on a worker thread while the frames go on, and the visible play
+// of the shot once it is found. It stands beside the game value, not in it: it holds a running search.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "game/game.h"
+#include "planner/planner.h"
+
+// One search, shared by the shell and the worker thread that runs it: a search thrown away (a new
+// game, a rule change, quitting) is left to finish on its own instead of being waited for, so the
+// frame that throws it away never waits.
+struct OpponentSearch
+{
+    Game position;                 // the copy the worker searches from
+    PlannedShot found;             // written by the worker before done
+    std::atomic<int> done = 0;     // 1 once found may be read
+};
+
+struct Opponent
+{
+    int seats = 0;                          // bit p: the computer plays player p
+    int level = PlannerLevelCount;          // 1..3
+    unsigned seed = 0;                      // the levels' errors draw from this and the shot count
+    int threads = 1;                        // worker threads a search uses
+    int shotsPlanned = 0;                   // searches finished for this game and seat, for the seed
+    std::shared_ptr<OpponentSearch> search; // the running search, or null
+    PlannedShot plan;                       // the shot being played, valid once the search finished
+    Game planned;                           // the game as the plan was made for it
+};
+
+int isComputerTurn(const Opponent& opponent, const Game& game);
+int searchThreadsBesideDrawing();
+void updateOpponent(Opponent& opponent, Game& game);
+int driveOpponent(Opponent& opponent, Game& game, double stepLength); // a ComputerAction
