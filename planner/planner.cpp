@@ -29,7 +29,7 @@ constexpr double WinValue = 1000.0;
 constexpr double LossValue = -1000.0;
 constexpr double FoulValue = -300.0;
 constexpr double PotValue = 200.0;
-constexpr double PositionWeight = 30.0; // per easy pot the cue ball has next, at most LeaveCap of them
+constexpr double PositionWeight = 60.0; // per easy pot the cue ball has next, at most LeaveCap of them
 constexpr double LeaveCap = 3.0;
 constexpr double UnplayableValue = -1.0e9; // a spot the cue ball in hand may not take
 
@@ -38,7 +38,7 @@ constexpr int MaxJobs = 512;            // ghost-ball shots whose aim is refined
 constexpr int RobustCount = 10;         // best candidates whose neighbours are simulated too
 constexpr int FinalistCount = 3;        // best of these by the mean, which get many more neighbours
 constexpr int FinalistNeighbours = 18;
-constexpr double NominalWeight = 0.5;   // share of a candidate's own run in its worth
+constexpr double NominalWeight = 0.25;   // share of a candidate's own run in its worth
 // A little more and less angle, and a little more and less speed at two sizes, each run through its
 // own frame lengths as the game would run it. A small change of speed also moves the cue ball's
 // contact to another phase of the step, which is what differs most between two runs of one shot.
