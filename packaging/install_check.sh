@@ -107,8 +107,13 @@ else
     done
     grep -q '^Comment=[A-Z].' "$desktop" || fail "the desktop entry has no comment"
     grep -q '^Categories=.*Game;' "$desktop" || fail "the desktop entry is not in the Game category"
-    duplicates=$(grep -o '^[A-Za-z]*=' "$desktop" | sort | uniq -d)
+    # Keys repeat only across groups (each action has its own Name and Exec), never within one.
+    duplicates=$(awk -F= '/^\[/ { group = $0 } /^[A-Za-z]+=/ { print group " " $1 }' "$desktop" | sort | uniq -d)
     [ -z "$duplicates" ] || fail "the desktop entry repeats keys: $duplicates"
+    grep -qx 'Actions=computer;' "$desktop" || fail "the desktop entry lacks the computer action"
+    awk '/^\[Desktop Action computer\]/ { inside = 1; next } /^\[/ { inside = 0 }
+         inside && $0 == "Exec=cuesim-window --computer 2" { found = 1 } END { exit !found }' "$desktop" ||
+        fail "the computer action does not start cuesim-window --computer 2"
 fi
 
 # Icons: the PNG signature and header are read byte by byte; where ImageMagick is installed the
