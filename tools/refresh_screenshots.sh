@@ -9,7 +9,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tools/screenshot_tour.sh "$build/cuesim-window" "$work" >/dev/null
 mkdir -p docs/screenshots
-for shot in 01-top 02-near 06-help 07-rules 08-foul 11-decided; do
+# The computer's turn: it breaks (seat 1) from a fixed rack and keeps the table; the far chase view
+# shows its stick on the shot after the break.
+(
+    . tools/x_lib.sh
+    x_start_xvfb 800x600x24
+    x_start_game "$work/computer.out" "$x_work/err" stdbuf -o0 "$build/cuesim-window" --computer 1 --seed 7
+    x_find_window
+    x_wait_title
+    xdotool windowfocus --sync "$x_window" key F3
+    until grep -q '^Computer' "$work/computer.out"; do
+        x_check_alive
+        sleep 0.1
+    done
+    sleep 0.6
+    import -window "$x_window" "$work/cuesim-window-12-computer.png"
+)
+for shot in 01-top 02-near 06-help 07-rules 08-foul 11-decided 12-computer; do
     # A 256-colour palette keeps the noisy cloth small enough to commit.
     convert "$work/cuesim-window-$shot.png" -colors 256 "PNG8:docs/screenshots/$shot.png"
     echo "docs/screenshots/$shot.png"
