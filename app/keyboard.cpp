@@ -43,6 +43,23 @@ int isShiftKey(int key)
     return key == GLUT_KEY_SHIFT_L || key == GLUT_KEY_SHIFT_R;
 }
 
+// freeglut also reports the Shift keys themselves, but X hands over the modifiers as they were
+// before the event: a Shift press still reads as up and its release as down. For those two events
+// the key itself tells the state, or the fine rate would start when Shift is let go.
+void handleSpecial(Game& game, const Opponent& opponent, int key, int down)
+{
+    SpecialKey special = translateSpecial(key);
+    if (!(isComputerTurn(opponent, game) && isPlaySpecial(special)))
+    {
+        (down ? pressSpecial : releaseSpecial)(game, special);
+    }
+    updateShiftState(game.keys);
+    if (isShiftKey(key))
+    {
+        setShiftHeld(game.keys, down);
+    }
+}
+
 } // namespace
 
 int handleKeyDown(Game& game, const Opponent& opponent, unsigned char key)
@@ -67,35 +84,14 @@ void handleKeyUp(Game& game, const Opponent& opponent, unsigned char key)
     updateShiftState(game.keys);
 }
 
-// freeglut also reports the Shift keys themselves, but X hands over the modifiers as they were
-// before the event: a Shift press still reads as up and its release as down. For those two events
-// the key itself tells the state, or the fine rate would start when Shift is let go.
 void handleSpecialDown(Game& game, const Opponent& opponent, int key)
 {
-    SpecialKey special = translateSpecial(key);
-    if (!(isComputerTurn(opponent, game) && isPlaySpecial(special)))
-    {
-        pressSpecial(game, special);
-    }
-    updateShiftState(game.keys);
-    if (isShiftKey(key))
-    {
-        setShiftHeld(game.keys, 1);
-    }
+    handleSpecial(game, opponent, key, 1);
 }
 
 void handleSpecialUp(Game& game, const Opponent& opponent, int key)
 {
-    SpecialKey special = translateSpecial(key);
-    if (!(isComputerTurn(opponent, game) && isPlaySpecial(special)))
-    {
-        releaseSpecial(game, special);
-    }
-    updateShiftState(game.keys);
-    if (isShiftKey(key))
-    {
-        setShiftHeld(game.keys, 0);
-    }
+    handleSpecial(game, opponent, key, 0);
 }
 
 // The modifiers can be read only inside an input callback, so the Shift state changes only at key

@@ -166,10 +166,7 @@ void shoot(World& world, Match& match, Shot& shot, double now)
     cue.vx = -std::cos(theta) * shot.shotPower;
     cue.vy = -std::sin(theta) * shot.shotPower;
     world.movingMask = cue.mask;
-    shot.pocketedMask = 0;
-    shot.firstContact = 0;
-    shot.cueCushionMask = 0;
-    shot.cueCushionCount = 0;
+    shot.pocketedMask = shot.firstContact = shot.cueCushionMask = shot.cueCushionCount = 0;
     shot.shotPower = 0.0;
     shot.shotTime = now;
     match.gamePhase = PhaseRolling;

@@ -89,6 +89,12 @@ void collideCushions(Ball& ball, StepEvents& events)
     {
         return;
     }
+    collideEverySegment(ball, events);
+}
+
+// The response without the free-bounds shortcut: every segment in order, wherever the ball is.
+void collideEverySegment(Ball& ball, StepEvents& events)
+{
     for (int i = 0; i < CushionSegmentCount; i++)
     {
         const CushionSegment& segment = CushionSegments[i];

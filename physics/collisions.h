@@ -6,6 +6,7 @@
 #include "physics/world.h"
 
 void collideCushions(Ball& ball, StepEvents& events);
+void collideEverySegment(Ball& ball, StepEvents& events);
 void testPocket(Ball& ball, int pocket, double px, double py, double radius, double stepLength,
                 StepEvents& events);
 void testPockets(Ball& ball, double stepLength, StepEvents& events);

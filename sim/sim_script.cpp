@@ -413,65 +413,50 @@ int runBall(Simulator& simulator, const Line& line, ScriptOutput& output)
     return 1;
 }
 
+// Reads the line's count whole numbers, each within low..high, into the given fields of the match;
+// a value that cannot be read leaves every field as it was.
+int readMatchNumbers(const Line& line, ScriptOutput& output, const char* what, long long low, long long high,
+                     int* fields, int count)
+{
+    long long values[PlayerCount] = {};
+    for (int i = 0; i < count; i++)
+    {
+        if (!readInteger(output, line, i + 1, what, low, high, values[i]))
+        {
+            return 0;
+        }
+    }
+    for (int i = 0; i < count; i++)
+    {
+        fields[i] = (int)values[i];
+    }
+    return 1;
+}
+
 int runPlayer(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
-    long long player = 0;
-    if (!readInteger(output, line, 1, "player", 0, PlayerCount - 1, player))
-    {
-        return 0;
-    }
-    simulator.game.match.currentPlayer = (int)player;
-    return 1;
+    return readMatchNumbers(line, output, "player", 0, PlayerCount - 1, &simulator.game.match.currentPlayer, 1);
 }
 
 int runGroup(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
-    long long group = 0;
-    if (!readInteger(output, line, 1, "group ball", 0, BallCount - 1, group))
-    {
-        return 0;
-    }
-    simulator.game.match.groupBall = (int)group;
-    return 1;
+    return readMatchNumbers(line, output, "group ball", 0, BallCount - 1, &simulator.game.match.groupBall, 1);
 }
 
 int runMustCross(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
-    long long flag = 0;
-    if (!readInteger(output, line, 1, "flag", MinInt, MaxInt, flag))
-    {
-        return 0;
-    }
-    simulator.game.match.mustCross = (int)flag;
-    return 1;
+    return readMatchNumbers(line, output, "flag", MinInt, MaxInt, &simulator.game.match.mustCross, 1);
 }
 
 int runFouls(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
-    long long first = 0;
-    long long second = 0;
-    if (!readInteger(output, line, 1, "foul count", 0, MaxFoulCount, first) ||
-        !readInteger(output, line, 2, "foul count", 0, MaxFoulCount, second))
-    {
-        return 0;
-    }
-    simulator.game.match.foulCount[0] = (int)first;
-    simulator.game.match.foulCount[1] = (int)second;
-    return 1;
+    return readMatchNumbers(line, output, "foul count", 0, MaxFoulCount, simulator.game.match.foulCount,
+                            PlayerCount);
 }
 
 int runTargets(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
-    long long first = 0;
-    long long second = 0;
-    if (!readInteger(output, line, 1, "pocket", 0, PocketCount, first) ||
-        !readInteger(output, line, 2, "pocket", 0, PocketCount, second))
-    {
-        return 0;
-    }
-    simulator.game.match.targetPocket[0] = (int)first;
-    simulator.game.match.targetPocket[1] = (int)second;
-    return 1;
+    return readMatchNumbers(line, output, "pocket", 0, PocketCount, simulator.game.match.targetPocket, PlayerCount);
 }
 
 int runAim(Simulator& simulator, const Line&, ScriptOutput&)

@@ -57,12 +57,8 @@ def main():
         checked += 1
         for section, name in mutable_symbols(path):
             problems.append(f"{folder}/{os.path.basename(path)}: {name} in {section}")
-    for problem in problems:
-        print(problem)
-    if problems:
-        return 1
-    print(f"no mutable data in the {checked} objects of {', '.join(CORE_FOLDERS)}")
-    return 0
+    print("\n".join(problems) if problems else f"no mutable data in the {checked} objects of {', '.join(CORE_FOLDERS)}")
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":

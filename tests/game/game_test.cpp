@@ -19,12 +19,7 @@ namespace
 // The seeded break of the determinism test, stopped after the given number of 4 ms steps.
 Game breakAfter(int steps)
 {
-    Game game = clearedGame();
-    game.random = seededRandom(20260413);
-    startNewGame(game);
-    game.shot.aimAngle += 3.0;
-    game.shot.shotPower = 7.5;
-    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    Game game = startSeededBreak();
     for (int step = 0; step < steps && game.match.gamePhase == PhaseRolling; step++)
     {
         runHeadlessStep(game, 0.004);

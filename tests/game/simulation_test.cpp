@@ -81,18 +81,6 @@ uint64_t hashGameState(const Game& game)
     return hash.value;
 }
 
-// The seeded rack with the break aimed a little off the apex at full power, ready to run.
-Game startSeededBreak()
-{
-    Game game = clearedGame();
-    game.random = seededRandom(20260413);
-    startNewGame(game);
-    game.shot.aimAngle += 3.0;
-    game.shot.shotPower = 7.5;
-    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-    return game;
-}
-
 struct BreakResult
 {
     int steps;

@@ -212,33 +212,6 @@ TEST(Collisions, PocketCaptureAndPull)
 namespace
 {
 
-// The cushion response as defined, every segment in order with no shortcut: the reference the
-// response must agree with wherever its shortcut skips the segments.
-void respondToEverySegment(Ball& ball, StepEvents& events)
-{
-    for (const CushionSegment& segment : CushionSegments)
-    {
-        double dx = ball.x - segment.x0;
-        double dy = ball.y - segment.y0;
-        double d = segment.nx * dx + segment.ny * dy;
-        double t = segment.ux * dx + segment.uy * dy;
-        double vn = segment.nx * ball.vx + segment.ny * ball.vy;
-        if (!(d > -BallRadius) || t < 0.0 || t > segment.length || !(vn > 0.0))
-        {
-            continue;
-        }
-        double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
-        double k = speed > 0.0 ? 1.0 - CushionLoss * vn / speed : 1.0;
-        ball.vx = (ball.vx - 2.0 * vn * segment.nx) * k;
-        ball.vy = (ball.vy - 2.0 * vn * segment.ny) * k;
-        if (ball.number == 0)
-        {
-            events.cueCushionMask |= segment.cushionBit;
-        }
-        return;
-    }
-}
-
 // A grid over the table and a margin beyond it, finer than any of the margins the shortcuts keep,
 // placed off the round numbers of the table so that no point lies on a line by accident.
 constexpr int ScanColumns = 1220;
@@ -274,7 +247,7 @@ TEST(Collisions, CushionShortcutAgreesWithEverySegment)
                 placeBall(world, 0, scanX(column), scanY(row), v[0], v[1]);
                 Ball expected = cue;
                 StepEvents expectedEvents;
-                respondToEverySegment(expected, expectedEvents);
+                collideEverySegment(expected, expectedEvents);
                 StepEvents events;
                 collideCushions(cue, events);
                 responses += expectedEvents.cueCushionMask != 0;

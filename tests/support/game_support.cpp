@@ -1,5 +1,6 @@
 #include "support/game_support.h"
 
+#include "game/input.h"
 #include "game/simulation.h"
 #include "physics/maths.h"
 
@@ -35,6 +36,17 @@ void spreadBalls(World& world)
     {
         placeBall(world, i, -1.2 + 0.15 * (i % 8), i < 8 ? 0.4 : -0.4);
     }
+}
+
+Game startSeededBreak()
+{
+    Game game = clearedGame();
+    game.random = seededRandom(20260413);
+    startNewGame(game);
+    game.shot.aimAngle += 3.0;
+    game.shot.shotPower = 7.5;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    return game;
 }
 
 void beginRolling(Game& game)

@@ -13,6 +13,9 @@ Game clearedGame();
 double contactBoundaryDistance();
 // Every ball on the table at rest on its own spot, well apart, the cue ball on the head spot.
 void spreadBalls(World& world);
+// The determinism test's break: the rack of seed 20260413 with the break aimed a little off the apex
+// at full power, the shot started and ready to run.
+Game startSeededBreak();
 // Starts a shot's records as the shot does, without giving the cue ball a velocity.
 void beginRolling(Game& game);
 // Runs simulation steps while the shot lasts; returns the number of steps, or -1 past the limit.
