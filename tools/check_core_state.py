@@ -14,9 +14,10 @@ import sys
 # The folders whose code a simulation step or a planned shot reaches.
 CORE_FOLDERS = ("base", "physics", "match", "controls", "game", "planner")
 WRITABLE = (".data", ".bss", ".tdata", ".tbss")
-# Read-only once the loader has relocated it, or compiler-made (the personality routine's pointer).
+# Read-only once the loader has relocated it, or made by the compiler (the personality routine's
+# pointer) or a sanitizer (AddressSanitizer's one-definition markers).
 EXEMPT_SECTIONS = (".data.rel.ro",)
-EXEMPT_NAMES = ("DW.ref.",)
+EXEMPT_NAMES = ("DW.ref.", "__odr_asan.", "__asan_", "__sancov_", "__tsan_", "__ubsan_")
 
 
 def folder_of(path):
