@@ -9,6 +9,10 @@ set -u
 cd "$(dirname "$0")/.."
 build=$1
 rounds=${2:-5}
+# The game lowers its search thread's priority by this much (planner/opponent.cpp), so the search
+# here runs at the same.
+search_nice=${SEARCH_NICE:-$(sed -n 's/^constexpr int SearchNiceness = \([0-9]*\);.*/\1/p' planner/opponent.cpp)}
+search_nice=${search_nice:-0}
 . tools/x_lib.sh
 x_start_xvfb 800x600x24
 
@@ -28,7 +32,7 @@ median_fps() {
 measure() {
     local thinking=$1 searcher= fps
     if [ "$thinking" = 1 ]; then
-        "$build/bench/self-play" --self --threads 1 --games 100000 >/dev/null 2>&1 &
+        nice -n "$search_nice" "$build/bench/self-play" --self --threads 1 --games 100000 >/dev/null 2>&1 &
         searcher=$!
         x_pids+=("$searcher")
     fi

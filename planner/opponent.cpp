@@ -1,5 +1,8 @@
 #include "planner/opponent.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <thread>
 
@@ -8,6 +11,11 @@
 
 namespace
 {
+
+// The search thread runs at this lower priority (Linux's per-thread nice), so the drawing threads
+// win the cores while it thinks: the frame rate stays within a fifth of its rate while a person
+// aims, and a search, tens of milliseconds long, takes hardly longer.
+constexpr int SearchNiceness = 5;
 
 // The turn the plan was made for is still the one on the table: the same standing of the match but
 // for the phase (setting the cue ball in hand down moves it from placing to aiming), and the object
@@ -41,6 +49,8 @@ void startSearch(Opponent& opponent, const Game& game)
     unsigned seed = opponent.seed + 7919u * (unsigned)opponent.shotsPlanned;
     int threads = opponent.threads;
     std::thread([search, level, seed, threads] {
+        // Failing to lower it leaves the search at the game's priority, which only costs frames.
+        setpriority(PRIO_PROCESS, (id_t)gettid(), SearchNiceness);
         search->found = planShot(search->position, level, seed, threads);
         search->done.store(1, std::memory_order_release);
     }).detach();
