@@ -15,7 +15,7 @@ namespace
 // The search thread runs at this lower priority (Linux's per-thread nice), so the drawing threads
 // win the cores while it thinks: the frame rate stays within a fifth of its rate while a person
 // aims, and a search, tens of milliseconds long, takes hardly longer.
-constexpr int SearchNiceness = 5;
+constexpr int SearchNiceness = 10;
 
 // The turn the plan was made for is still the one on the table: the same standing of the match but
 // for the phase (setting the cue ball in hand down moves it from placing to aiming), and the object
