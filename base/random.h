@@ -23,6 +23,16 @@ constexpr void visitFields(Random& random, Visit&& visit)
     visit(random.words), visit(random.front), visit(random.rear);
 }
 
+// The next draw in 0 .. 2^31 - 1, as rand returns it.
+constexpr int nextRandom(Random& random)
+{
+    std::uint32_t sum = (std::uint32_t)random.words[random.front] + (std::uint32_t)random.words[random.rear];
+    random.words[random.front] = (std::int32_t)sum;
+    random.front = random.front + 1 == RandomWords ? 0 : random.front + 1;
+    random.rear = random.rear + 1 == RandomWords ? 0 : random.rear + 1;
+    return (int)(sum >> 1);
+}
+
 // Seeding as the C library does it: the words from the minimal standard generator (16807 modulo
 // 2^31 - 1, computed without overflow by Schrage's method), then ten rounds of draws thrown away
 // so the start no longer shows the seed's linear pattern. Seed 0 counts as 1; a seed above 2^31 - 1
@@ -49,22 +59,9 @@ constexpr Random seededRandom(unsigned seed)
     }
     for (int i = 0; i < 10 * RandomWords; i++)
     {
-        std::uint32_t sum = (std::uint32_t)random.words[random.front] + (std::uint32_t)random.words[random.rear];
-        random.words[random.front] = (std::int32_t)sum;
-        random.front = random.front + 1 == RandomWords ? 0 : random.front + 1;
-        random.rear = random.rear + 1 == RandomWords ? 0 : random.rear + 1;
+        nextRandom(random);
     }
     return random;
-}
-
-// The next draw in 0 .. 2^31 - 1, as rand returns it.
-constexpr int nextRandom(Random& random)
-{
-    std::uint32_t sum = (std::uint32_t)random.words[random.front] + (std::uint32_t)random.words[random.rear];
-    random.words[random.front] = (std::int32_t)sum;
-    random.front = random.front + 1 == RandomWords ? 0 : random.front + 1;
-    random.rear = random.rear + 1 == RandomWords ? 0 : random.rear + 1;
-    return (int)(sum >> 1);
 }
 
 // A draw reduced to 0..RandomMax: masking the well-mixed low bits keeps every draw uniform.

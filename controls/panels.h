@@ -2,6 +2,8 @@
 // far it has slid in from the left edge. The simulation step slides them; the overlay draws them.
 #pragma once
 
+#include "match/match_state.h"
+
 struct Panel
 {
     int open = 0;   // 1 when the panel is (or is becoming) open
@@ -26,11 +28,10 @@ constexpr int PanelMargin = 30;       // pixels added to the widest line
 constexpr int PanelTop = 56;          // pixels: bottom of a panel without lines
 constexpr int PanelLineHeight = 16;   // pixels per panel line
 constexpr int HelpLineCount = 9;
-constexpr int RuleLineCount = 7;
 constexpr int HelpPanelWidth = 357;   // pixels
 constexpr int RulesPanelWidth = 413;  // pixels; not a multiple of the slide per step, so its last step is short
 constexpr int HelpPanelBottom = PanelTop + PanelLineHeight * HelpLineCount;
-constexpr int RulesPanelBottom = PanelTop + PanelLineHeight * RuleLineCount;
+constexpr int RulesPanelBottom = PanelTop + PanelLineHeight * RuleCount; // a line per rule option
 
 // Both panels, closed and laid out.
 struct Panels

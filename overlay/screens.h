@@ -7,9 +7,6 @@
 #include "match/match_state.h"
 #include "render/gl_state.h"
 
-// One line of the rules menu per rule option, and the panels' constant layout counts them.
-static_assert(RuleLineCount == RuleCount, "one rules-menu line per rule option");
-
 // Each help line is a label, a tab and a description; each list ends with a null entry.
 extern const char* const helpLines[HelpLineCount + 1];
 extern const char* const ruleLines[RuleCount + 1];

@@ -108,12 +108,19 @@ void updateOpponent(Opponent& opponent, Game& game)
     }
 }
 
-// Once a simulation step, before it: the plan's next visible move.
+// Once a simulation step, before it: the plan's next visible move. The turn was checked at the
+// frame's start, and only keys between frames change it; the plan is spent by its shot, so a turn
+// that stays with the computer searches afresh. The spent plan keeps its numbers for the report.
 int driveOpponent(Opponent& opponent, Game& game, double stepLength)
 {
-    if (opponent.plan.valid && isComputerTurn(opponent, game) && isSameTurn(opponent.planned, game))
+    if (!opponent.plan.valid || !isComputerTurn(opponent, game))
     {
-        return driveComputerStep(game, opponent.plan, stepLength);
+        return ComputerIdle;
     }
-    return ComputerIdle;
+    int action = driveComputerStep(game, opponent.plan, stepLength);
+    if (action == ComputerShot)
+    {
+        opponent.plan.valid = 0;
+    }
+    return action;
 }

@@ -27,7 +27,7 @@ struct Opponent
     int threads = 1;                        // worker threads a search uses
     int shotsPlanned = 0;                   // searches finished for this game and seat, for the seed
     std::shared_ptr<OpponentSearch> search; // the running search, or null
-    PlannedShot plan;                       // the shot being played, valid once the search finished
+    PlannedShot plan;                       // the shot being played: valid from the search until its shot
     Game planned;                           // the game as the plan was made for it
 };
 
