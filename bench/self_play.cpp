@@ -89,54 +89,46 @@ void startPlannedShot(Game& game, const PlannedShot& plan)
     game.shot.aimAngle = plan.aimAngle;
     game.shot.shotPower = plan.speed;
     startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-    game.referee.messageId = -1;
 }
 
-// The shot run as the game's frame driver runs it: frame deltas between 8 and 40 ms, each split into
-// whole steps.
-void runWithFrames(Game& game, Random& frames)
+// The pacing of a game's shots: the planner's fixed step, or the game's frames, deltas between 8
+// and 40 ms each split into whole steps, drawn on from one shot to the next.
+ShotPacing gamePacing(int frames, unsigned frameSeed)
 {
-    for (int frame = 0; frame < 200000 && game.match.gamePhase == PhaseRolling; frame++)
+    ShotPacing pacing;
+    if (frames)
     {
-        game.clock.frameDelta = MinFrame + (MaxFrame - MinFrame) * drawRandom(frames) / (double)RandomMax;
-        runPhysicsSteps(game);
+        pacing.shortestFrame = MinFrame;
+        pacing.longestFrame = MaxFrame;
+        pacing.frames = seededRandom(frameSeed);
     }
-}
-
-int isFoulMessage(int code)
-{
-    return code != -1 && code != MsgWon;
+    return pacing;
 }
 
 // One game from a seeded rack; seat 0 breaks. Returns the winning seat, or -1 when unfinished.
 int playGame(unsigned rackSeed, const int levels[2], Tally& tally, const Options& options)
 {
     Game game;
-    Random frames = seededRandom(rackSeed + 77);
+    ShotPacing pacing = gamePacing(options.frames, rackSeed + 77);
     game.random = seededRandom(rackSeed);
     newGame(game.world, game.match, game.shot, game.random);
     int seatOneShot = 0;
+    Verdict verdict;
     for (int shot = 0; shot < MaxShotsPerGame && game.match.gamePhase != PhaseGameOver; shot++)
     {
         int seat = game.match.currentPlayer;
         seatOneShot |= seat == 1;
         PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options.threads);
         startPlannedShot(game, plan);
-        if (options.frames)
-        {
-            runWithFrames(game, frames);
-        }
-        else
-        {
-            runShotToEnd(game, DefaultStepLength, PlanStepLimit);
-        }
+        verdict = runShot(game, pacing, ShotWatch{}).verdict;
         tally.shots++;
-        if (getenv("SELF_PLAY_TRACE") && game.match.currentPlayer != seat)
+        if (getenv("SELF_PLAY_TRACE") && !verdict.keepsTurn)
         {
             fprintf(stderr, "rack %u shot %d seat %d: turn passed, target %d pocket %d value %.1f msg %d\n", rackSeed,
-                    shot, seat, plan.targetBall, plan.targetPocket, plan.value, game.referee.messageId);
+                    shot, seat, plan.targetBall, plan.targetPocket, plan.value, verdict.message);
         }
-        if (isFoulMessage(game.referee.messageId) && !(game.referee.messageId & MsgWithPlayer))
+        // A third foul loses the game rather than counting among the fouls.
+        if (verdict.foul && !verdict.lost)
         {
             tally.fouls++;
         }
@@ -147,9 +139,9 @@ int playGame(unsigned rackSeed, const int levels[2], Tally& tally, const Options
         tally.unfinished++;
         return -1;
     }
-    int winner = game.referee.messageId == MsgWon ? game.match.currentPlayer : 1 - game.match.currentPlayer;
+    int winner = verdict.won ? verdict.shooter : 1 - verdict.shooter;
     tally.wins[winner]++;
-    if (game.referee.messageId == MsgWon)
+    if (verdict.won)
     {
         tally.legalEights++;
         tally.breakAndRuns += winner == 0 && !seatOneShot;
@@ -254,19 +246,18 @@ Game randomPosition(Random& random)
     return game;
 }
 
-int potsLegally(const Game& before, const Game& after)
+// A pot that keeps the turn without a foul, or the eight that wins.
+int potsLegally(const Verdict& verdict)
 {
-    return after.match.gamePhase != PhaseGameOver ? after.match.currentPlayer == before.match.currentPlayer &&
-                                                        after.referee.messageId == -1
-                                                  : after.referee.messageId == MsgWon;
+    return verdict.won || (verdict.keepsTurn && !verdict.foul);
 }
 
 int playAtFixedStep(const Game& game, const PlannedShot& plan)
 {
     Game copy = game;
     startPlannedShot(copy, plan);
-    runShotToEnd(copy, DefaultStepLength, PlanStepLimit);
-    return potsLegally(game, copy);
+    ShotPacing pacing;
+    return potsLegally(runShot(copy, pacing, ShotWatch{}).verdict);
 }
 
 // 1 when some shot of the grid pots legally; the grid stops at the first.
@@ -305,7 +296,7 @@ int gridFindsPot(const Game& game, int threads)
 void printPositions(const Options& options)
 {
     Random random = seededRandom(4242);
-    Random frames = seededRandom(99);
+    ShotPacing pacing = gamePacing(1, 99);
     int threads = options.threads > 0 ? options.threads : defaultPlannerThreads();
     int gridPots = 0, plannerPots = 0, plannerPotsAnywhere = 0, framePots = 0, frameTrials = 0;
     int fixedOfPlanned = 0;
@@ -326,13 +317,13 @@ void printPositions(const Options& options)
             {
                 Game copy = game;
                 startPlannedShot(copy, plan);
-                runWithFrames(copy, frames);
-                int legal = potsLegally(game, copy);
+                Verdict verdict = runShot(copy, pacing, ShotWatch{}).verdict;
+                int legal = potsLegally(verdict);
                 framePots += legal;
                 if (!legal && getenv("SELF_PLAY_TRACE"))
                 {
                     fprintf(stderr, "position %d: frame replay failed, message %d, pocketed %#x, target %d/%d speed %.2f\n",
-                            p, copy.referee.messageId, copy.shot.pocketedMask, plan.targetBall, plan.targetPocket,
+                            p, verdict.message, verdict.droppedMask, plan.targetBall, plan.targetPocket,
                             plan.speed);
                 }
                 frameTrials++;

@@ -8,29 +8,45 @@ namespace
 // The physics step, then the referee weighs its events before anything else reads the match state;
 // once every ball has stopped it judges the shot, and a decided game hands the camera to the
 // automatic view.
-void stepBalls(Game& game)
+Verdict stepBalls(Game& game)
 {
     StepEvents events = stepWorld(game.world, game.clock.stepLength);
     applyStepEvents(game.referee, game.match, game.shot, game.world, events);
-    if (game.world.movingMask == 0)
+    if (game.world.movingMask != 0)
     {
-        evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-        if (game.match.gamePhase == PhaseGameOver)
-        {
-            game.camera.viewMode = ViewAuto;
-        }
+        return Verdict{};
     }
+    Verdict verdict = evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    if (game.match.gamePhase == PhaseGameOver)
+    {
+        game.camera.viewMode = ViewAuto;
+    }
+    return verdict;
+}
+
+// One step of a shot as its pacing asks: a whole-game step reads the clock first, then brings the
+// world up to it, so a message set in the step that ends a shot times out five seconds after it.
+Verdict stepShot(Game& game, const ShotPacing& pacing, double length)
+{
+    game.clock.stepLength = length;
+    if (!pacing.wholeGame)
+    {
+        return stepBalls(game);
+    }
+    game.clock.clockNow += length;
+    return simulationStep(game);
 }
 
 } // namespace
 
-void simulationStep(Game& game)
+Verdict simulationStep(Game& game)
 {
     double dt = game.clock.stepLength;
+    Verdict verdict;
     switch (game.match.gamePhase)
     {
     case PhaseRolling:
-        stepBalls(game);
+        verdict = stepBalls(game);
         break;
     case PhaseAiming:
         applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
@@ -51,6 +67,7 @@ void simulationStep(Game& game)
     animatePanel(game.panels.rulesPanel);
     computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
     smoothCamera(game.camera, dt);
+    return verdict;
 }
 
 // The frame's elapsed time as whole steps: sets the step length and returns how many steps to run.
@@ -63,40 +80,78 @@ int prepareFrameSteps(Game& game)
     return steps;
 }
 
-void runPhysicsSteps(Game& game)
+// A frame's steps; returns the verdict of a shot judged in the frame (a frame's keys start at most
+// one shot, before its steps).
+Verdict runPhysicsSteps(Game& game)
 {
     Clock& clock = game.clock;
     int steps = prepareFrameSteps(game);
+    Verdict judged;
     for (int i = 0; i < steps; i++)
     {
-        simulationStep(game);
+        Verdict verdict = simulationStep(game);
+        if (verdict.judged)
+        {
+            judged = verdict;
+        }
         clock.stepCount++;
     }
+    return judged;
 }
 
-// One frame of a run without a display, with a single step: the clock is read first, then the step
-// brings the world up to it, so a message set in the step that ends a shot times out five seconds
-// after it.
-void runHeadlessStep(Game& game, double length)
+// One frame of a run without a display, with a single step.
+Verdict runHeadlessStep(Game& game, double length)
 {
-    game.clock.clockNow += length;
-    game.clock.stepLength = length;
-    simulationStep(game);
+    ShotPacing pacing;
+    pacing.wholeGame = 1;
+    return stepShot(game, pacing, length);
 }
 
-// The rolling phase's part of simulationStep alone: the balls, the match, the shot and the referee
-// come out as the full steps would leave them, while the view, the panels and the camera, which no
-// rule reads, are left alone. Returns the steps run, or -1 when the shot still runs at the limit.
-int runShotToEnd(Game& game, double stepLength, int stepLimit)
+// A shot already started, stepped until the referee judges it, the time limit passes or the stop flag
+// is raised. A frame's steps stop at the judgement, as nothing after it belongs to the shot. The
+// elapsed time is summed step by step, so a fixed step and drawn frames meet the same limit.
+ShotRun runShot(Game& game, ShotPacing& pacing, const ShotWatch& watch)
 {
-    game.clock.stepLength = stepLength;
-    for (int step = 1; step <= stepLimit; step++)
+    ShotRun run;
+    double elapsed = 0.0;
+    int stepsLeftInFrame = 0;
+    double length = pacing.stepLength;
+    if (watch.sample != nullptr)
     {
-        if (game.match.gamePhase != PhaseRolling)
-        {
-            return step - 1;
-        }
-        stepBalls(game);
+        watch.sample(watch.context, game);
     }
-    return game.match.gamePhase != PhaseRolling ? stepLimit : -1;
+    while (game.match.gamePhase == PhaseRolling)
+    {
+        if (elapsed >= ShotTimeLimit)
+        {
+            run.end = ShotEndless;
+            return run;
+        }
+        if (run.steps == watch.stepBudget ||
+            (watch.stop != nullptr && run.steps % StopCheckSteps == 0 && watch.stop->load(std::memory_order_relaxed)))
+        {
+            run.end = ShotStopped;
+            return run;
+        }
+        if (pacing.longestFrame > 0.0 && stepsLeftInFrame == 0)
+        {
+            double delta = pacing.shortestFrame +
+                           (pacing.longestFrame - pacing.shortestFrame) * drawRandom(pacing.frames) / RandomMax;
+            stepsLeftInFrame = countPhysicsSteps(delta);
+            length = delta / stepsLeftInFrame;
+        }
+        Verdict verdict = stepShot(game, pacing, length);
+        run.steps++;
+        stepsLeftInFrame -= stepsLeftInFrame > 0;
+        elapsed += length;
+        if (verdict.judged)
+        {
+            run.verdict = verdict;
+        }
+        if (watch.sample != nullptr && (run.steps % watch.every == 0 || game.match.gamePhase != PhaseRolling))
+        {
+            watch.sample(watch.context, game);
+        }
+    }
+    return run;
 }

@@ -109,7 +109,57 @@ int judgeShot(const Referee& referee, const World& world, Match& match, const Sh
     return -1;
 }
 
+// What the shot did before the judgement changes anything: the drops with their pockets (the cue ball
+// is still where it fell), the contacts and cushions, and whether a ball the shooter may play
+// dropped, with the groups this shot decided and its drops already counted towards the eight.
+Verdict recordShot(const Referee& referee, const World& world, const Match& match, const Shot& shot)
+{
+    Verdict verdict;
+    verdict.judged = 1;
+    verdict.shooter = match.currentPlayer;
+    verdict.droppedMask = shot.pocketedMask;
+    int eightAllowed = mayPlayEight(match, world);
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& ball = world.balls[i];
+        if (shot.pocketedMask & ball.mask)
+        {
+            verdict.dropPockets[i] = ball.pocket;
+            verdict.dropMouths[i] = dropPocket(ball);
+            if (i != 0 && isLegalBall(match, i, eightAllowed))
+            {
+                verdict.pottedLegal = 1;
+            }
+        }
+    }
+    verdict.firstContact = judgedFirstContact(referee, shot);
+    verdict.rawFirstContact = shot.firstContact;
+    verdict.cushionMask = shot.cueCushionMask;
+    verdict.cushionCount = shot.cueCushionCount;
+    verdict.groupDecider = referee.groupDecider;
+    return verdict;
+}
+
+// The judgement's outcome. A decided game keeps the shooter to move, so the referee's final message
+// says who won; a third foul both fouls and loses.
+void closeVerdict(Verdict& verdict, const Referee& referee, const Match& match, int code)
+{
+    verdict.message = code >= 0 ? referee.messageId : NoMessage;
+    verdict.foul = isFoulMessage(verdict.message);
+    int decided = match.gamePhase == PhaseGameOver;
+    verdict.won = decided && verdict.message == MsgWon;
+    verdict.lost = decided && verdict.message != MsgWon;
+    verdict.nextPlayer = match.currentPlayer;
+    verdict.keepsTurn = !decided && match.currentPlayer == verdict.shooter;
+}
+
 } // namespace
+
+// The fouls: the codes without the shooter's name, and the third foul in a row, which also loses.
+int isFoulMessage(int code)
+{
+    return code == MsgThreeFouls || (code >= 0 && code < MessageCount);
+}
 
 // A code the referee or the overlay can raise: a referee text, with or without the shooter's name,
 // or the welcome lines.
@@ -270,19 +320,24 @@ void endTurn(Referee& referee, World& world, Match& match, Shot& shot, double no
 
 // e is taken after the shot, so balls dropped in this shot already count towards playing the eight.
 // A clean shot keeps the turn only when something dropped.
-void evaluateShot(Referee& referee, World& world, Match& match, Shot& shot, double now)
+Verdict evaluateShot(Referee& referee, World& world, Match& match, Shot& shot, double now)
 {
+    Verdict verdict = recordShot(referee, world, match, shot);
     int code = judgeShot(referee, world, match, shot);
     if (code >= 0)
     {
         endTurn(referee, world, match, shot, now, code);
-        return;
     }
-    match.foulCount[match.currentPlayer] = 0;
-    if (shot.pocketedMask == 0)
+    else
     {
-        match.currentPlayer = 1 - match.currentPlayer;
+        match.foulCount[match.currentPlayer] = 0;
+        if (shot.pocketedMask == 0)
+        {
+            match.currentPlayer = 1 - match.currentPlayer;
+        }
+        match.mustCross = 0;
+        startAiming(world, match, shot);
     }
-    match.mustCross = 0;
-    startAiming(world, match, shot);
+    closeVerdict(verdict, referee, match, code);
+    return verdict;
 }

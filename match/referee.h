@@ -22,6 +22,7 @@ constexpr int MsgThreeFouls = MsgWithPlayer | 6;
 constexpr int MsgHalfNotCrossed = 7;
 constexpr int MsgEightWrongPocket = MsgWithPlayer | 8;
 constexpr double MessageDuration = 5.0; // seconds
+constexpr int NoMessage = -1;           // a verdict's message for a clean shot
 
 // Text tables as characters rather than pointers, so they are constant data with nothing to relocate.
 constexpr int MessageTextSize = 56; // bytes of the longest message with its terminating zero, and some
@@ -45,7 +46,32 @@ constexpr void visitFields(Referee& referee, Visit&& visit)
     visit(referee.messageExpiry), visit(referee.messageId), visit(referee.groupDecider), visit(referee.legalPocket);
 }
 
+// What a judged shot did, from the shooter's side: the one account of a shot that the game, the
+// computer, the simulator and the module read. Everything in it is fixed when the referee judges, before
+// a re-spot moves the cue ball, so a dropped cue ball still names its pocket.
+struct Verdict
+{
+    int judged = 0;                   // 1 once the shot has been judged; 0 = no shot ended
+    int shooter = 0;                  // player 0 or 1 who played the shot
+    int droppedMask = 0;              // bit n: ball n's fall ended in this shot
+    int dropPockets[BallCount] = {};  // pocket 1..6 that captured dropped ball n, 0 = none
+    int dropMouths[BallCount] = {};   // pocket mouth dropped ball n left through (dropPocket), 0 = none
+    int firstContact = 0;             // first ball touched, as the rules count it; 0 = none
+    int rawFirstContact = 0;          // first ball the cue ball actually touched; 0 = none
+    int cushionMask = 0;              // cushionBit of every cushion the cue ball struck
+    int cushionCount = 0;             // different cushions the cue ball struck
+    int pottedLegal = 0;              // 1: a ball the shooter was allowed to play dropped
+    int foul = 0;                     // 1: the rules call the shot a foul (a third foul loses as well)
+    int message = NoMessage;          // the code raised, NoMessage for a clean shot
+    int groupDecider = 0;             // the ball whose drop gave the shooter a group, 0 = none
+    int won = 0;                      // 1: the shot won the game for the shooter
+    int lost = 0;                     // 1: the shot lost the game for the shooter
+    int keepsTurn = 0;                // 1: the game goes on and the shooter plays again
+    int nextPlayer = 0;               // the player to move after the shot (the shooter once decided)
+};
+
 int isKnownMessage(int code);
+int isFoulMessage(int code);
 int judgedFirstContact(const Referee& referee, const Shot& shot);
 int dropPocket(const Ball& ball);
 void setMessage(Referee& referee, int code, double now);
@@ -54,4 +80,4 @@ int formatMessageFor(const Referee& referee, const char* shooterName, char* text
 void startShot(Referee& referee, World& world, Match& match, Shot& shot, double now);
 void applyStepEvents(Referee& referee, Match& match, Shot& shot, const World& world, const StepEvents& events);
 void endTurn(Referee& referee, World& world, Match& match, Shot& shot, double now, int code);
-void evaluateShot(Referee& referee, World& world, Match& match, Shot& shot, double now);
+Verdict evaluateShot(Referee& referee, World& world, Match& match, Shot& shot, double now);

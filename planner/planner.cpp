@@ -361,9 +361,7 @@ double countEasyPots(const Game& game)
     return total < LeaveCap ? total : LeaveCap;
 }
 
-// The shot played on a copy of the game, the cue ball set down first when in hand. The referee
-// raises a message only when it calls a foul or decides the game, so the copy's message starts
-// from a code no referee raises and any other code afterwards means one of the two. With a frame
+// The shot played on a copy of the game, the cue ball set down first when in hand. With a frame
 // seed the shot runs as the game's frames run it, in steps whose lengths follow frame times drawn
 // between FrameMin and FrameMax; without one, at the fixed default step.
 double playCandidate(const Game& game, const Candidate& candidate, unsigned frameSeed)
@@ -380,25 +378,15 @@ double playCandidate(const Game& game, const Candidate& candidate, unsigned fram
     copy.shot.aimAngle = candidate.angle;
     copy.shot.shotPower = candidate.speed;
     startShot(copy.referee, copy.world, copy.match, copy.shot, copy.clock.clockNow);
-    copy.referee.messageId = -1;
-    if (frameSeed == 0)
+    ShotPacing pacing;
+    if (frameSeed != 0)
     {
-        if (runShotToEnd(copy, DefaultStepLength, PlanStepLimit) < 0)
-        {
-            return FoulValue;
-        }
-        return judgeShotOutcome(game, copy);
+        pacing.shortestFrame = FrameMin;
+        pacing.longestFrame = FrameMax;
+        pacing.frames = seededRandom(frameSeed);
     }
-    Random frames = seededRandom(frameSeed);
-    int stepsLeft = PlanStepLimit;
-    while (copy.match.gamePhase == PhaseRolling && stepsLeft > 0)
-    {
-        double delta = FrameMin + (FrameMax - FrameMin) * drawRandom(frames) / RandomMax;
-        int steps = countPhysicsSteps(delta);
-        runShotToEnd(copy, delta / steps, steps);
-        stepsLeft -= steps;
-    }
-    return copy.match.gamePhase == PhaseRolling ? FoulValue : judgeShotOutcome(game, copy);
+    ShotRun run = runShot(copy, pacing, ShotWatch{});
+    return run.end == ShotJudged ? judgeShotOutcome(run.verdict, copy) : FoulValue;
 }
 
 // The object ball's direction just after the cue ball first meets it, on a table holding only the
@@ -971,21 +959,24 @@ int defaultPlannerThreads()
     return cores < PlannerMaxThreads ? cores : PlannerMaxThreads;
 }
 
-// The outcome of a shot for the player who played it, from the game before and the copy after it:
-// a decided game, a foul, a pot that keeps the turn with the position it leaves, or a clean miss
-// less what it leaves the opponent. The copy's message was cleared to -1 before the shot.
-double judgeShotOutcome(const Game& before, const Game& after)
+// The outcome of a shot for the player who played it, from its verdict and the game it left: a
+// decided game, a foul, a pot that keeps the turn with the position it leaves, or a clean miss less
+// what it leaves the opponent.
+double judgeShotOutcome(const Verdict& verdict, const Game& after)
 {
-    int shooter = before.match.currentPlayer;
-    if (after.match.gamePhase == PhaseGameOver)
+    if (verdict.won)
     {
-        return after.referee.messageId == MsgWon && after.match.currentPlayer == shooter ? WinValue : LossValue;
+        return WinValue;
     }
-    if (after.referee.messageId != -1)
+    if (verdict.lost)
+    {
+        return LossValue;
+    }
+    if (verdict.foul)
     {
         return FoulValue;
     }
-    if (after.match.currentPlayer == shooter)
+    if (verdict.keepsTurn)
     {
         return PotValue + PositionWeight * countEasyPots(after);
     }

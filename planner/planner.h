@@ -8,7 +8,6 @@
 
 constexpr int PlannerLevelCount = 3;  // levels 1 (weakest) to 3 (its best)
 constexpr int PlannerMaxThreads = 16; // worker threads a decision may use, the caller's own included
-constexpr int PlanStepLimit = 100000; // steps a simulated shot may take: 400 s at the default step
 
 // A shot as the keys would play it: where the cue ball in hand goes, the aim and the speed.
 struct PlannedShot
@@ -27,9 +26,9 @@ struct PlannedShot
 
 // planShot is deterministic for a given game, level and seed whatever the thread count; the levels
 // below PlannerLevelCount add an error drawn from the seed and the balls' spots. judgeShotOutcome
-// rates a played copy for its shooter; the copy's referee message must be set to -1 before the shot.
+// rates a played shot for its shooter from its verdict and the game it left.
 // firstOpenPot is the simplest player, the benchmarks' baseline.
 int defaultPlannerThreads();
 PlannedShot planShot(const Game& game, int level, unsigned seed, int threadCount);
-double judgeShotOutcome(const Game& before, const Game& after);
+double judgeShotOutcome(const Verdict& verdict, const Game& after);
 PlannedShot firstOpenPot(const Game& game);

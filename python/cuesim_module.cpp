@@ -37,13 +37,6 @@ namespace py = pybind11;
 namespace
 {
 
-// Rolling friction takes 0.1 m/s off a ball's speed every second, so a ball at the cue's top speed
-// rolls for 75 s if nothing stops it sooner; the longest shots seen last 16 s. A shot still rolling
-// after MaxShotTime simulated seconds never ends, and a step so short that MaxShotTime needs more than
-// MaxShotSteps steps is refused before the shot starts, so no call can run for minutes.
-constexpr double MaxShotTime = 100.0;                        // simulated seconds
-constexpr long long MaxShotSteps = 10000000;                 // a few seconds of work
-constexpr double MinStepLength = MaxShotTime / MaxShotSteps; // seconds
 constexpr int TextSize = 128;
 // The pickled form: the game packed without padding, field by field in the walk's order. Bumped
 // whenever the packed layout or its meaning changes.
@@ -82,17 +75,11 @@ void requirePhase(const Table& table, int phase, const char* what)
 
 void requireStep(double step)
 {
-    if (!(step >= MinStepLength && step <= MaxStepLength))
+    if (!(step >= ShortestShotStep && step <= MaxStepLength))
     {
-        refuse("step " + std::to_string(step) + " s is outside " + std::to_string(MinStepLength) + ".." +
+        refuse("step " + std::to_string(step) + " s is outside " + std::to_string(ShortestShotStep) + ".." +
                std::to_string(MaxStepLength) + " s");
     }
-}
-
-// Steps after which a shot at this step length has outlasted MaxShotTime.
-long long shotStepLimit(double step)
-{
-    return (long long)std::ceil(MaxShotTime / step);
 }
 
 py::array_t<double> ballPairs(const World& world, double Ball::*first, double Ball::*second)
@@ -186,142 +173,72 @@ struct Samples
     std::vector<double> times;
     std::vector<double> positions;
     std::vector<unsigned char> onTable;
-
-    void take(const Game& game)
-    {
-        times.push_back(game.clock.clockNow);
-        for (const Ball& ball : game.world.balls)
-        {
-            positions.push_back(ball.x);
-            positions.push_back(ball.y);
-            onTable.push_back(ball.onTable == 1 ? 1 : 0);
-        }
-    }
 };
 
-// A shot from its start to the referee's judgement, and what the Python side reports of it beyond
-// the game itself.
-struct ShotRun
+void takeSample(void* context, const Game& game)
 {
-    int shooter = 0;
-    double expiryBefore = 0.0; // the message's expiry before the shot: a new message moves it
-    Ball cueAtDrop;            // the cue ball as it fell, before the referee re-spotted it
-    long long steps = 0;       // -1 when the shot outlasted MaxShotTime, -2 when it was stopped
-};
+    Samples& samples = *static_cast<Samples*>(context);
+    samples.times.push_back(game.clock.clockNow);
+    for (const Ball& ball : game.world.balls)
+    {
+        samples.positions.push_back(ball.x);
+        samples.positions.push_back(ball.y);
+        samples.onTable.push_back(ball.onTable == 1 ? 1 : 0);
+    }
+}
+
+// A shot already started, run as a run without a display runs it: every step the game's whole step
+// after the clock.
+ShotRun runToVerdict(Game& game, double step, const ShotWatch& watch)
+{
+    ShotPacing pacing;
+    pacing.stepLength = step;
+    pacing.wholeGame = 1;
+    return runShot(game, pacing, watch);
+}
 
 // Strikes the cue ball at the angle and speed from aiming, as the game's key release does.
-void startRun(Game& game, ShotRun& run, double angle, double speed)
+void startStrike(Game& game, double angle, double speed)
 {
-    run.shooter = game.match.currentPlayer;
-    run.expiryBefore = game.referee.messageExpiry;
     game.shot.aimAngle = angle;
     game.shot.shotPower = speed;
     startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
 }
 
-// Steps the rolling balls until the referee has judged the shot, as a run without a display does.
-// The cue ball's record is kept while it falls, since the judgement re-spots it.
-void runToJudgement(Game& game, ShotRun& run, double step, int every, Samples* samples,
-                    const std::atomic<int>* stop)
+// The winner of a decided game, -1 while it goes on.
+int winnerOf(const Verdict& verdict)
 {
-    long long limit = shotStepLimit(step);
-    long long steps = 0;
-    if (samples != nullptr)
-    {
-        samples->take(game);
-    }
-    run.cueAtDrop = game.world.balls[0];
-    while (game.match.gamePhase == PhaseRolling)
-    {
-        if (steps == limit)
-        {
-            run.steps = -1;
-            return;
-        }
-        // The flag is read once per thousand steps: a few milliseconds of work at most.
-        if (stop != nullptr && steps % 1024 == 0 && stop->load(std::memory_order_relaxed))
-        {
-            run.steps = -2;
-            return;
-        }
-        runHeadlessStep(game, step);
-        steps++;
-        if (game.world.balls[0].falling == 1)
-        {
-            run.cueAtDrop = game.world.balls[0];
-        }
-        if (samples != nullptr && (steps % every == 0 || game.match.gamePhase != PhaseRolling))
-        {
-            samples->take(game);
-        }
-    }
-    run.steps = steps;
-}
-
-// The judgement's message code, -1 for a clean shot: the step that judges a shot sets a message only
-// for a foul or a decided game, and its expiry then lies beyond every earlier one.
-int raisedMessage(const Game& game, const ShotRun& run)
-{
-    return game.referee.messageExpiry != run.expiryBefore ? game.referee.messageId : -1;
-}
-
-// The winner of a decided game, -1 while it goes on. A decided game keeps the turn, so the player
-// to move is the shooter, who won only with the win message.
-int winnerOf(const Game& game, int message)
-{
-    if (game.match.gamePhase != PhaseGameOver)
-    {
-        return -1;
-    }
-    return message == MsgWon ? game.match.currentPlayer : 1 - game.match.currentPlayer;
-}
-
-// 1 when the shot dropped a ball the shooter was allowed to play, judged as the referee judged the
-// shot: with the groups the shot decided and the balls it dropped already counted.
-int pottedLegalBall(const Game& game, const ShotRun& run)
-{
-    Match judged = game.match;
-    judged.currentPlayer = run.shooter;
-    int eightAllowed = mayPlayEight(judged, game.world);
-    for (int i = 1; i < BallCount; i++)
-    {
-        if ((game.shot.pocketedMask & (1 << i)) && isLegalBall(judged, i, eightAllowed))
-        {
-            return 1;
-        }
-    }
-    return 0;
-}
-
-// The pocket mouth a dropped ball left the table through, as the referee credits the eight's drop.
-int dropMouth(const Game& game, const ShotRun& run, int number)
-{
-    return dropPocket(number == 0 ? run.cueAtDrop : game.world.balls[number]);
+    return verdict.won ? verdict.shooter : verdict.lost ? 1 - verdict.shooter : -1;
 }
 
 py::dict shotRecord(const Game& game, const ShotRun& run, int every, const Samples& samples)
 {
-    int message = raisedMessage(game, run);
+    const Verdict& verdict = run.verdict;
+    bool raised = verdict.message != NoMessage;
     py::dict result;
     result["steps"] = run.steps;
-    result["shooter"] = run.shooter;
-    result["message"] = message >= 0 ? py::object(py::int_(message)) : py::object(py::none());
-    result["message_text"] = message >= 0 ? messageText(game) : py::object(py::none());
+    result["shooter"] = verdict.shooter;
+    result["message"] = raised ? py::object(py::int_(verdict.message)) : py::object(py::none());
+    result["message_text"] = raised ? messageText(game) : py::object(py::none());
     py::list dropped;
     py::list through;
     for (int i = 0; i < BallCount; i++)
     {
-        if (game.shot.pocketedMask & (1 << i))
+        if (verdict.droppedMask & (1 << i))
         {
-            int pocket = i == 0 ? run.cueAtDrop.pocket : game.world.balls[i].pocket;
-            dropped.append(py::make_tuple(i, pocket));
-            through.append(py::make_tuple(i, dropMouth(game, run, i)));
+            dropped.append(py::make_tuple(i, verdict.dropPockets[i]));
+            through.append(py::make_tuple(i, verdict.dropMouths[i]));
         }
     }
     result["dropped"] = dropped;
     result["dropped_through"] = through;
-    result["potted_legal"] = pottedLegalBall(game, run) == 1;
-    result["winner"] = winnerOf(game, message);
+    result["potted_legal"] = verdict.pottedLegal == 1;
+    result["foul"] = verdict.foul == 1;
+    result["keeps_turn"] = verdict.keepsTurn == 1;
+    result["won"] = verdict.won == 1;
+    result["lost"] = verdict.lost == 1;
+    result["next_player"] = verdict.nextPlayer;
+    result["winner"] = winnerOf(verdict);
     result["events"] = shotEvents(game);
     result["match"] = matchInfo(game);
     if (every > 0)
@@ -347,22 +264,27 @@ py::dict shotRecord(const Game& game, const ShotRun& run, int every, const Sampl
 
 // The rolling shot on a copy of the table's game, without the interpreter's lock; the copy becomes
 // the table's game only once the referee has judged the shot.
-py::dict runShot(Table& table, double step, int every)
+py::dict runTableShot(Table& table, double step, int every)
 {
     requireStep(step);
     requirePhase(table, PhaseRolling, "run");
     Game work = table.game;
-    ShotRun run;
-    run.shooter = work.match.currentPlayer;
-    run.expiryBefore = work.referee.messageExpiry;
     Samples samples;
+    ShotWatch watch;
+    if (every > 0)
+    {
+        watch.sample = takeSample;
+        watch.context = &samples;
+        watch.every = every;
+    }
+    ShotRun run;
     {
         py::gil_scoped_release release;
-        runToJudgement(work, run, step, every, every > 0 ? &samples : nullptr, nullptr);
+        run = runToVerdict(work, step, watch);
     }
-    if (run.steps < 0)
+    if (run.end != ShotJudged)
     {
-        refuse("the balls still move after " + std::to_string(MaxShotTime) + " simulated seconds");
+        refuse("the balls still move after " + std::to_string(ShotTimeLimit) + " simulated seconds");
     }
     table.game = work;
     return shotRecord(work, run, every, samples);
@@ -373,7 +295,7 @@ py::dict runShot(Table& table, double step, int every)
 struct GridArrays
 {
     py::array_t<int> steps, pocketed, judgedFirst, rawFirst, cushions, message, player, phase, winner;
-    py::array_t<bool> pottedLegal;
+    py::array_t<bool> pottedLegal, foul, keepsTurn, won, lost;
     py::array_t<double> cueX, cueY, positions;
     py::array_t<signed char> dropPockets, dropMouths;
 
@@ -381,7 +303,8 @@ struct GridArrays
         : steps({angles, speeds}), pocketed({angles, speeds}), judgedFirst({angles, speeds}),
           rawFirst({angles, speeds}), cushions({angles, speeds}), message({angles, speeds}),
           player({angles, speeds}), phase({angles, speeds}), winner({angles, speeds}),
-          pottedLegal({angles, speeds}), cueX({angles, speeds}), cueY({angles, speeds}),
+          pottedLegal({angles, speeds}), foul({angles, speeds}), keepsTurn({angles, speeds}), won({angles, speeds}),
+          lost({angles, speeds}), cueX({angles, speeds}), cueY({angles, speeds}),
           positions({angles, speeds, (py::ssize_t)BallCount, (py::ssize_t)2}),
           dropPockets({angles, speeds, (py::ssize_t)BallCount}),
           dropMouths({angles, speeds, (py::ssize_t)BallCount})
@@ -401,6 +324,10 @@ struct GridArrays
         result["phase"] = phase;
         result["winner"] = winner;
         result["potted_legal"] = pottedLegal;
+        result["foul"] = foul;
+        result["keeps_turn"] = keepsTurn;
+        result["won"] = won;
+        result["lost"] = lost;
         result["cue_x"] = cueX;
         result["cue_y"] = cueY;
         result["positions"] = positions;
@@ -414,7 +341,7 @@ struct GridArrays
 struct GridOutput
 {
     int *steps, *pocketed, *judgedFirst, *rawFirst, *cushions, *message, *player, *phase, *winner;
-    bool* pottedLegal;
+    bool *pottedLegal, *foul, *keepsTurn, *won, *lost;
     double *cueX, *cueY, *positions;
     signed char *dropPockets, *dropMouths;
 };
@@ -426,6 +353,8 @@ GridOutput gridOutput(GridArrays& arrays)
             arrays.cushions.mutable_data(),    arrays.message.mutable_data(),
             arrays.player.mutable_data(),      arrays.phase.mutable_data(),
             arrays.winner.mutable_data(),      arrays.pottedLegal.mutable_data(),
+            arrays.foul.mutable_data(),        arrays.keepsTurn.mutable_data(),
+            arrays.won.mutable_data(),         arrays.lost.mutable_data(),
             arrays.cueX.mutable_data(),        arrays.cueY.mutable_data(),
             arrays.positions.mutable_data(),   arrays.dropPockets.mutable_data(),
             arrays.dropMouths.mutable_data()};
@@ -445,36 +374,37 @@ struct GridJob
     std::atomic<long long> next{0};
     std::atomic<long long> done{0};
     std::atomic<int> stop{0};
-    std::atomic<long long> endless{-1}; // a cell whose shot outlasted MaxShotTime, -1 for none
+    std::atomic<long long> endless{-1}; // a cell whose shot outlasted ShotTimeLimit, -1 for none
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0; // worker threads not yet finished, under the mutex
 };
 
-void writeCell(GridJob& job, long long cell, const Game& game, const ShotRun& run)
+void writeCell(GridJob& job, long long cell, const Game& game, const Verdict& verdict, long long steps)
 {
     GridOutput& out = job.out;
-    int message = raisedMessage(game, run);
-    out.steps[cell] = (int)run.steps;
-    out.pocketed[cell] = game.shot.pocketedMask;
-    out.judgedFirst[cell] = judgedFirstContact(game.referee, game.shot);
-    out.rawFirst[cell] = game.shot.firstContact;
-    out.cushions[cell] = game.shot.cueCushionCount;
-    out.message[cell] = message;
-    out.player[cell] = game.match.currentPlayer;
+    out.steps[cell] = (int)steps;
+    out.pocketed[cell] = verdict.droppedMask;
+    out.judgedFirst[cell] = verdict.firstContact;
+    out.rawFirst[cell] = verdict.rawFirstContact;
+    out.cushions[cell] = verdict.cushionCount;
+    out.message[cell] = verdict.message;
+    out.player[cell] = verdict.nextPlayer;
     out.phase[cell] = game.match.gamePhase;
-    out.winner[cell] = winnerOf(game, message);
-    out.pottedLegal[cell] = pottedLegalBall(game, run) == 1;
+    out.winner[cell] = winnerOf(verdict);
+    out.pottedLegal[cell] = verdict.pottedLegal == 1;
+    out.foul[cell] = verdict.foul == 1;
+    out.keepsTurn[cell] = verdict.keepsTurn == 1;
+    out.won[cell] = verdict.won == 1;
+    out.lost[cell] = verdict.lost == 1;
     out.cueX[cell] = game.world.balls[0].x;
     out.cueY[cell] = game.world.balls[0].y;
     for (int i = 0; i < BallCount; i++)
     {
         out.positions[(cell * BallCount + i) * 2] = game.world.balls[i].x;
         out.positions[(cell * BallCount + i) * 2 + 1] = game.world.balls[i].y;
-        int dropped = (game.shot.pocketedMask >> i) & 1;
-        int pocket = i == 0 ? run.cueAtDrop.pocket : game.world.balls[i].pocket;
-        out.dropPockets[cell * BallCount + i] = (signed char)(dropped ? pocket : 0);
-        out.dropMouths[cell * BallCount + i] = (signed char)(dropped ? dropMouth(game, run, i) : 0);
+        out.dropPockets[cell * BallCount + i] = (signed char)verdict.dropPockets[i];
+        out.dropMouths[cell * BallCount + i] = (signed char)verdict.dropMouths[i];
     }
 }
 
@@ -488,19 +418,20 @@ void runCells(GridJob& job)
             break;
         }
         Game game = *job.start;
-        ShotRun run;
-        startRun(game, run, job.angles[cell / job.speedCount], job.speeds[cell % job.speedCount]);
-        runToJudgement(game, run, job.step, 0, nullptr, &job.stop);
-        if (run.steps == -1)
+        startStrike(game, job.angles[cell / job.speedCount], job.speeds[cell % job.speedCount]);
+        ShotWatch watch;
+        watch.stop = &job.stop;
+        ShotRun run = runToVerdict(game, job.step, watch);
+        if (run.end == ShotEndless)
         {
             job.endless.store(cell, std::memory_order_relaxed);
             job.stop.store(1, std::memory_order_relaxed);
         }
-        if (run.steps < 0)
+        if (run.end != ShotJudged)
         {
             break;
         }
-        writeCell(job, cell, game, run);
+        writeCell(job, cell, game, run.verdict, run.steps);
         job.done.fetch_add(1, std::memory_order_relaxed);
     }
     std::lock_guard<std::mutex> lock(job.mutex);
@@ -582,7 +513,7 @@ py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::arra
     {
         refuse("the shot at angle " + std::to_string(job.angles[endless / job.speedCount]) + " and speed " +
                std::to_string(job.speeds[endless % job.speedCount]) + " still rolls after " +
-               std::to_string(MaxShotTime) + " simulated seconds");
+               std::to_string(ShotTimeLimit) + " simulated seconds");
     }
     if (!progress.is_none())
     {
@@ -815,10 +746,9 @@ PYBIND11_MODULE(_core, module)
                  {
                      refuse("the speed must lie within 0.." + std::to_string(MaxShotPower) + " m/s");
                  }
-                 t.game.shot.shotPower = speed;
-                 startShot(t.game.referee, t.game.world, t.game.match, t.game.shot, t.game.clock.clockNow);
+                 startStrike(t.game, t.game.shot.aimAngle, speed);
              })
-        .def("run", &runShot, py::arg("step"), py::arg("every"))
+        .def("run", &runTableShot, py::arg("step"), py::arg("every"))
         .def("place",
              [](Table& t, double x, double y)
              {
@@ -861,8 +791,8 @@ PYBIND11_MODULE(_core, module)
     module.attr("VERSION") = CUESIM_VERSION;
     module.attr("STATE_FORMAT") = StateFormat;
     module.attr("STATE_SIZE") = packedGameSize();
-    module.attr("MIN_STEP") = MinStepLength;
-    module.attr("MAX_SHOT_TIME") = MaxShotTime;
+    module.attr("MIN_STEP") = ShortestShotStep;
+    module.attr("MAX_SHOT_TIME") = ShotTimeLimit;
     module.attr("BALL_RADIUS") = BallRadius;
     module.attr("TABLE_HALF_LENGTH") = TableHalfLength;
     module.attr("TABLE_HALF_WIDTH") = TableHalfWidth;
@@ -871,6 +801,22 @@ PYBIND11_MODULE(_core, module)
     module.attr("PLANNER_LEVELS") = PlannerLevelCount;
     module.attr("DEFAULT_RULE_FLAGS") = DefaultRuleFlags;
     module.attr("MUST_CROSS") = RuleMustCrossHalf;
+    module.attr("DEFAULT_STEP") = DefaultStepLength;
+    // The rule options in the order of the rules menu, and the referee's codes, by their names here.
+    module.attr("RULE_BITS") = py::make_tuple(RuleLageverbesserung, RuleRespotAfterFoul, RuleMustCrossHalf,
+                                              RuleFreePlay, RuleOppositePocket, RuleMustHitBall, RuleThreeFouls);
+    py::dict codes;
+    codes["cue_ball_pocketed"] = MsgCueBallPocketed;
+    codes["wrong_ball_pocketed"] = MsgWrongBallPocketed;
+    codes["eight_too_early"] = MsgEightTooEarly;
+    codes["won"] = MsgWon;
+    codes["no_ball_touched"] = MsgNoBallTouched;
+    codes["wrong_ball_touched"] = MsgWrongBallTouched;
+    codes["three_fouls"] = MsgThreeFouls;
+    codes["half_not_crossed"] = MsgHalfNotCrossed;
+    codes["eight_wrong_pocket"] = MsgEightWrongPocket;
+    module.attr("MESSAGE_IDS") = codes;
+    module.attr("NO_MESSAGE") = NoMessage;
     module.attr("HAND_MAX_X") = HandMaxX;
     module.attr("HAND_MAX_ABS_Y") = HandMaxAbsY;
     module.attr("HEAD_LINE_X") = HeadSpotX;

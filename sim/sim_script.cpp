@@ -33,9 +33,6 @@ constexpr long long MaxPattern = 4294967295LL;  // ... or as an unsigned one, e.
 constexpr long long MinInt = -2147483648LL;
 constexpr long long MaxInt = 2147483647LL;
 constexpr long long MaxSeed = 4294967295LL;
-// A plan simulates hundreds of shots, each up to PlanStepLimit steps. A run with a step budget
-// must have that many steps left for it and gives them up, so a budget still bounds the run's work.
-constexpr long long PlanStepCost = PlanStepLimit;
 
 // The longest command has six tokens; a longer line only needs its tokens counted.
 constexpr int MaxTokens = 8;
@@ -377,9 +374,10 @@ int runStepLength(Simulator& simulator, const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    if (!(length > 0.0 && length <= MaxStepLength))
+    if (!(length >= ShortestShotStep && length <= MaxStepLength))
     {
-        return fail(output, "'step': step length %s is out of range (0, %g]", line.tokens[1], MaxStepLength);
+        return fail(output, "'step': step length %s is out of range [%g, %g]", line.tokens[1], ShortestShotStep,
+                    MaxStepLength);
     }
     simulator.game.clock.stepLength = length;
     return 1;
@@ -489,21 +487,22 @@ int runShot(Simulator& simulator, const Line& line, ScriptOutput& output)
     game.shot.aimAngle = angle;
     game.shot.shotPower = power;
     startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-    long long steps = 0;
-    while (game.match.gamePhase == PhaseRolling)
+    ShotPacing pacing;
+    pacing.stepLength = game.clock.stepLength;
+    pacing.wholeGame = 1;
+    ShotWatch watch;
+    watch.stepBudget = simulator.stepBudget;
+    ShotRun run = runShot(game, pacing, watch);
+    simulator.stepBudget -= run.steps;
+    if (run.end == ShotEndless)
     {
-        if (steps == ShotStepLimit)
-        {
-            return fail(output, "'shot': the balls still move after %lld steps", ShotStepLimit);
-        }
-        if (simulator.stepBudget <= 0)
-        {
-            return fail(output, "'shot': the step budget of this run is used up after %lld steps", steps);
-        }
-        runHeadlessStep(game, game.clock.stepLength);
-        steps++;
-        simulator.stepBudget--;
+        return fail(output, "'shot': the balls still move after %g simulated seconds", ShotTimeLimit);
     }
+    if (run.end == ShotStopped)
+    {
+        return fail(output, "'shot': the step budget of this run is used up after %lld steps", run.steps);
+    }
+    long long steps = run.steps;
     Writer writer = startRecord(output, "shot");
     appendIntField(writer, "steps", steps);
     appendState(writer, game);

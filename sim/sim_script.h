@@ -9,8 +9,10 @@
 constexpr int ScriptLineMax = 4095;           // bytes of one line, not counting its newline
 constexpr int ScriptRecordSize = 32768;       // a state record of sixteen balls needs about 12 kB
 constexpr int ScriptErrorSize = 256;          // one reason, without the program and line prefix
-constexpr long long ShotStepLimit = 10000000; // steps after which a shot counts as never ending
 constexpr long long UnlimitedStepBudget = 1LL << 62;
+// A plan simulates hundreds of shots, most of them a few hundred steps long. A run with a step budget
+// must have this many steps left for it and gives them up, so a budget still bounds the run's work.
+constexpr long long PlanStepCost = 100000;
 
 // What one line produced: a record to print, or the reason it could not run.
 struct ScriptOutput

@@ -32,31 +32,32 @@ __all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "Plan", "
 __version__ = _core.VERSION
 
 #: The seven rule options by name, in the order of the game's rules menu, with their bit.
-RULES = {
-    "ball_in_hand": 1,             # re-spotting the cue ball gives ball in hand in the head area
-    "respot_after_every_foul": 2,  # every foul re-spots the cue ball, not only a scratch
-    "must_cross_half": 4,          # a cue ball in hand must cross the centre line before a contact
-    "free_play": 8,                # every ball may be played; no groups, no eight-ball rules
-    "eight_opposite_pocket": 16,   # the eight goes opposite the pocket of the player's last ball
-    "must_hit_legal_ball": 32,     # the cue ball must first touch a ball the player may play
-    "three_fouls_lose": 64,        # the third foul in a row loses the game
-}
+RULES = dict(zip((
+    "ball_in_hand",             # re-spotting the cue ball gives ball in hand in the head area
+    "respot_after_every_foul",  # every foul re-spots the cue ball, not only a scratch
+    "must_cross_half",          # a cue ball in hand must cross the centre line before a contact
+    "free_play",                # every ball may be played; no groups, no eight-ball rules
+    "eight_opposite_pocket",    # the eight goes opposite the pocket of the player's last ball
+    "must_hit_legal_ball",      # the cue ball must first touch a ball the player may play
+    "three_fouls_lose",         # the third foul in a row loses the game
+), _core.RULE_BITS))
 #: Game phases by their number in the core.
 PHASES = ("game_over", "rolling", "aiming", "placing")
 #: The referee's German texts, indexed by the low twelve bits of a message code.
 MESSAGES = _core.MESSAGES
 #: What each message code of the referee means. Codes with the bit 0x1000 decide the game; the
 #: player named in front of their text is the shooter, who won (0x1003) or lost (the others).
+_IDS = _core.MESSAGE_IDS
 MESSAGE_CODES = {
-    0: "foul: the cue ball dropped",
-    1: "foul: a ball of the other player's group dropped",
-    0x1002: "lost: the eight dropped before the shooter's group was cleared",
-    0x1003: "won: the eight dropped legally (free play: the last object ball dropped)",
-    4: "foul: the cue ball touched no ball (and reached fewer than three cushions)",
-    5: "foul: the first ball the cue ball touched is not one the shooter may play",
-    0x1006: "lost: the third foul in a row",
-    7: "foul: the cue ball placed in hand touched a ball before it crossed the centre line",
-    0x1008: "lost: the eight dropped into another pocket than its target",
+    _IDS["cue_ball_pocketed"]: "foul: the cue ball dropped",
+    _IDS["wrong_ball_pocketed"]: "foul: a ball of the other player's group dropped",
+    _IDS["eight_too_early"]: "lost: the eight dropped before the shooter's group was cleared",
+    _IDS["won"]: "won: the eight dropped legally (free play: the last object ball dropped)",
+    _IDS["no_ball_touched"]: "foul: the cue ball touched no ball (and reached fewer than three cushions)",
+    _IDS["wrong_ball_touched"]: "foul: the first ball the cue ball touched is not one the shooter may play",
+    _IDS["three_fouls"]: "lost: the third foul in a row",
+    _IDS["half_not_crossed"]: "foul: the cue ball placed in hand touched a ball before it crossed the centre line",
+    _IDS["eight_wrong_pocket"]: "lost: the eight dropped into another pocket than its target",
 }
 
 BALL_RADIUS = _core.BALL_RADIUS
@@ -68,7 +69,7 @@ MAX_SPEED = _core.MAX_SPEED
 #: Levels of the computer player, 1 (weakest) to PLANNER_LEVELS (its best play).
 PLANNER_LEVELS = _core.PLANNER_LEVELS
 MAX_STEP = _core.MAX_STEP
-DEFAULT_STEP = 0.004
+DEFAULT_STEP = _core.DEFAULT_STEP
 # Rolling friction takes 0.1 m/s off a ball's speed every second, so a ball at the cue's top speed
 # rolls for 75 s if nothing stops it sooner; the longest shots seen (a lone cue ball along the
 # cushions) last 16 s. No shot outlasts MAX_SHOT_TIME simulated seconds, and a step shorter than
@@ -81,9 +82,6 @@ MAX_SAMPLES = 1_000_000
 
 _DEFAULT_FLAGS = _core.DEFAULT_RULE_FLAGS
 _RULE_MASK = sum(RULES.values())
-_WITH_PLAYER = 0x1000  # a message code with this bit decided the game
-_WON = _WITH_PLAYER | 3
-_THREE_FOULS = _WITH_PLAYER | 6
 _MAX_ANGLE = 1.0e9  # degrees; far below where the conversion to radians loses the angle
 _CLOTH_X = _core.TABLE_HALF_LENGTH - BALL_RADIUS
 _CLOTH_Y = _core.TABLE_HALF_WIDTH - BALL_RADIUS
@@ -320,8 +318,9 @@ class GridResult:
     cushions: cushions the cue ball struck; message: the referee's code (see MESSAGE_CODES), -1 for
     a clean shot; next_player; phase: the number of the phase after the shot (an index into PHASES);
     winner: the player who won the game with the shot or against it, -1 while it goes on;
-    potted_legal: a ball the shooter was allowed to play dropped; cue_x, cue_y: where the cue ball
-    ended. Per ball, (angles, speeds, 16): drop_pockets, the pocket the rules recorded for each ball
+    potted_legal: a ball the shooter was allowed to play dropped; foul, keeps_turn, won, lost: as in
+    ShotResult, the referee's verdict (a cell that dropped the eight early is lost, not a legal pot);
+    cue_x, cue_y: where the cue ball ended. Per ball, (angles, speeds, 16): drop_pockets, the pocket the rules recorded for each ball
     that dropped (0 also when none captured it, and for the balls that did not drop), drop_mouths,
     the pocket whose mouth it left the table through (as ShotResult.dropped_through); and
     positions (angles, speeds, 16, 2), where every ball ended (a ball off the table where it left).
@@ -344,6 +343,10 @@ class GridResult:
     positions: np.ndarray
     drop_pockets: np.ndarray
     drop_mouths: np.ndarray
+    foul: np.ndarray
+    keeps_turn: np.ndarray
+    won: np.ndarray
+    lost: np.ndarray
 
     __eq__ = _same_fields
     __hash__ = None
@@ -358,10 +361,6 @@ class GridResult:
         ball = _integer(ball, "ball", 0, 15)
         return (self.pocketed & (1 << ball)) != 0
 
-    @property
-    def foul(self):
-        """Boolean (angles, speeds) array: where the shot was a foul."""
-        return (self.message >= 0) & (((self.message & _WITH_PLAYER) == 0) | (self.message == _THREE_FOULS))
 
 
 @dataclass(frozen=True)
@@ -723,7 +722,8 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
                        cue_y=arrays["cue_y"], raw_first_contact=arrays["raw_first_contact"],
                        winner=arrays["winner"], potted_legal=arrays["potted_legal"],
                        positions=arrays["positions"], drop_pockets=arrays["drop_pockets"],
-                       drop_mouths=arrays["drop_mouths"])
+                       drop_mouths=arrays["drop_mouths"], foul=arrays["foul"],
+                       keeps_turn=arrays["keeps_turn"], won=arrays["won"], lost=arrays["lost"])
             for arrays in grids]
 
 
@@ -779,14 +779,12 @@ def _shot_result(raw, step):
     match = raw["match"]
     message = raw["message"]
     phase = PHASES[match["phase"]]
-    game_over = phase == "game_over"
     winner = raw["winner"] if raw["winner"] >= 0 else None
     trajectory = None
     if "times" in raw:
         trajectory = Trajectory(times=raw["times"], positions=raw["positions"], on_table=raw["on_table"])
     first = raw["events"]["first_contact"]
     raw_first = raw["events"]["raw_first_contact"]
-    shooter = raw["shooter"]
     return ShotResult(
         steps=raw["steps"],
         time=raw["steps"] * step,
@@ -796,16 +794,16 @@ def _shot_result(raw, step):
         cue_cushions=raw["events"]["cue_cushion_count"],
         message=message,
         message_text=raw["message_text"],
-        foul=message is not None and (not message & _WITH_PLAYER or message == _THREE_FOULS),
-        game_over=game_over,
+        foul=raw["foul"],
+        game_over=raw["won"] or raw["lost"],
         winner=winner,
-        next_player=match["player"],
+        next_player=raw["next_player"],
         phase=phase,
         dropped_through=tuple(tuple(pair) for pair in raw["dropped_through"]),
         raw_first_contact=raw_first if raw_first != 0 else None,
         potted_legal=raw["potted_legal"],
-        keeps_turn=not game_over and match["player"] == shooter,
-        won=game_over and winner == shooter,
-        lost=game_over and winner != shooter,
+        keeps_turn=raw["keeps_turn"],
+        won=raw["won"],
+        lost=raw["lost"],
         trajectory=trajectory,
     )

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -502,4 +503,134 @@ TEST(Simulation, WrappedOrStalledClockStaysBounded)
         EXPECT_EQ(game.clock.stepCount, c.steps);
         EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
     }
+}
+
+namespace
+{
+
+struct SampleLog
+{
+    int count = 0;
+    double lastClock = -1.0;
+};
+
+void logSample(void* context, const Game& game)
+{
+    SampleLog& log = *static_cast<SampleLog*>(context);
+    log.count++;
+    log.lastClock = game.clock.clockNow;
+}
+
+// The cue ball alone, sent straight into the middle pocket of the +y side (pocket 5's mouth lies at
+// x = 0): a scratch whose cue ball the judgement re-spots.
+Game cueBallIntoSidePocket()
+{
+    Game game = clearedGame();
+    placeBall(game.world, 0, 0.0, 0.3);
+    placeBall(game.world, 3, -0.8, -0.3);
+    placeBall(game.world, 8, -0.9, 0.2);
+    game.match.groupBall = 1;
+    startAiming(game.world, game.match, game.shot);
+    game.shot.aimAngle = -90.0;
+    game.shot.shotPower = 2.0;
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    return game;
+}
+
+} // namespace
+
+// A whole-game run at a fixed step is the headless frame loop, step for step and bit for bit, and
+// a run through drawn frames is the loop that cuts each drawn frame into whole steps.
+TEST(ShotRunner, RunsAsTheLoopsItReplaces)
+{
+    Game looped = startSeededBreak();
+    Game run = looped;
+    long long steps = 0;
+    while (looped.match.gamePhase == PhaseRolling)
+    {
+        runHeadlessStep(looped, 0.004);
+        steps++;
+    }
+    ShotPacing pacing;
+    pacing.wholeGame = 1;
+    ShotRun result = runShot(run, pacing, ShotWatch{});
+    EXPECT_EQ(result.end, ShotJudged);
+    EXPECT_EQ(result.steps, steps);
+    EXPECT_TRUE(sameGame(run, looped));
+
+    Game framed = startSeededBreak();
+    Game byHand = framed;
+    Random frames = seededRandom(3);
+    while (byHand.match.gamePhase == PhaseRolling)
+    {
+        double delta = 0.008 + (0.040 - 0.008) * drawRandom(frames) / RandomMax;
+        int frameSteps = countPhysicsSteps(delta);
+        byHand.clock.stepLength = delta / frameSteps;
+        for (int i = 0; i < frameSteps && byHand.match.gamePhase == PhaseRolling; i++)
+        {
+            simulationStep(byHand);
+        }
+    }
+    ShotPacing framePacing;
+    framePacing.shortestFrame = 0.008;
+    framePacing.longestFrame = 0.040;
+    framePacing.frames = seededRandom(3);
+    runShot(framed, framePacing, ShotWatch{});
+    for (int i = 0; i < BallCount; i++)
+    {
+        EXPECT_TRUE(sameBits(framed.world.balls[i], byHand.world.balls[i])) << "ball " << i;
+    }
+    EXPECT_EQ(std::memcmp(&framed.match, &byHand.match, sizeof framed.match), 0);
+}
+
+// The path is sampled before the first step, every few steps and after the last; the stop flag and
+// the step budget end a shot unjudged, with the steps it took.
+TEST(ShotRunner, SamplesAndStops)
+{
+    Game game = startSeededBreak();
+    SampleLog log;
+    ShotPacing pacing;
+    pacing.wholeGame = 1;
+    ShotWatch watch;
+    watch.sample = logSample;
+    watch.context = &log;
+    watch.every = 100;
+    ShotRun run = runShot(game, pacing, watch);
+    EXPECT_EQ(log.count, 1 + run.steps / 100 + (run.steps % 100 != 0));
+    EXPECT_EQ(log.lastClock, game.clock.clockNow);
+
+    Game budgeted = startSeededBreak();
+    ShotWatch budget;
+    budget.stepBudget = 10;
+    ShotRun spent = runShot(budgeted, pacing, budget);
+    EXPECT_EQ(spent.end, ShotStopped);
+    EXPECT_EQ(spent.steps, 10);
+    EXPECT_EQ(spent.verdict.judged, 0);
+    EXPECT_EQ(budgeted.match.gamePhase, PhaseRolling);
+
+    Game stopped = startSeededBreak();
+    std::atomic<int> stop{1};
+    ShotWatch flagged;
+    flagged.stop = &stop;
+    EXPECT_EQ(runShot(stopped, pacing, flagged).end, ShotStopped);
+}
+
+// A dropped cue ball keeps its pocket in the verdict although the judgement puts it back on the
+// head spot; the scratch is a foul that passes the turn.
+TEST(ShotRunner, VerdictKeepsTheCueBallsPocket)
+{
+    Game game = cueBallIntoSidePocket();
+    ShotPacing pacing;
+    ShotRun run = runShot(game, pacing, ShotWatch{});
+    ASSERT_EQ(run.end, ShotJudged);
+    const Verdict& verdict = run.verdict;
+    EXPECT_EQ(verdict.judged, 1);
+    EXPECT_EQ(verdict.droppedMask, 1);
+    EXPECT_NE(verdict.dropPockets[0], 0);
+    EXPECT_EQ(verdict.dropMouths[0], verdict.dropPockets[0]);
+    EXPECT_EQ(verdict.message, MsgCueBallPocketed);
+    EXPECT_EQ(verdict.foul, 1);
+    EXPECT_EQ(verdict.keepsTurn, 0);
+    EXPECT_EQ(verdict.nextPlayer, 1);
+    EXPECT_EQ(game.match.gamePhase, PhasePlacing) << "the cue ball is in the next player's hand";
 }

@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr int NoMessage = -1;
 constexpr int Solids = 0x00fe;  // balls 1 to 7
 constexpr int Stripes = 0xfe00; // balls 9 to 15
 constexpr int Eight = 1 << 8;
@@ -62,7 +61,6 @@ Game setUpShot(const RefereeCase& c)
     game.shot.cueCushionCount = c.cushions;
     game.match.mustCross = c.mustCross;
     game.match.targetPocket[0] = c.targetPocket;
-    game.referee.messageId = NoMessage;
     game.clock.clockNow = 30.0;
     game.match.gamePhase = PhaseRolling;
     return game;
@@ -274,8 +272,15 @@ TEST(Referee, JudgesEachShotByTheFirstRowThatApplies)
     {
         SCOPED_TRACE(c.name);
         Game game = setUpShot(c);
-        evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-        EXPECT_EQ(game.referee.messageId, c.expectedMessage);
+        Verdict verdict = evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        int decided = c.expectedPhase == PhaseGameOver;
+        EXPECT_EQ(verdict.message, c.expectedMessage);
+        EXPECT_EQ(verdict.foul, c.expectedMessage == MsgThreeFouls || (c.expectedMessage >= 0 && !decided));
+        EXPECT_EQ(verdict.won, c.expectedMessage == MsgWon);
+        EXPECT_EQ(verdict.lost, decided && c.expectedMessage != MsgWon);
+        EXPECT_EQ(verdict.keepsTurn, !decided && c.expectedPlayer == 0);
+        EXPECT_EQ(verdict.nextPlayer, c.expectedPlayer);
+        EXPECT_EQ(verdict.shooter, 0);
         EXPECT_EQ(game.match.currentPlayer, c.expectedPlayer);
         EXPECT_EQ(game.match.gamePhase, c.expectedPhase);
         EXPECT_EQ(game.match.targetPocket[0], c.expectedTarget);
@@ -349,12 +354,12 @@ TEST(Referee, ThirdFoulInARowLoses)
     for (const Turn& turn : turns)
     {
         ASSERT_EQ(game.match.currentPlayer, turn.shooter);
-        game.referee.messageId = NoMessage;
         game.shot.pocketedMask = game.referee.legalPocket = game.shot.cueCushionCount = 0;
         game.shot.firstContact = turn.foul ? 0 : 2;
         game.match.gamePhase = PhaseRolling;
-        evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-        EXPECT_EQ(game.referee.messageId, turn.expectedMessage);
+        Verdict verdict = evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+        EXPECT_EQ(verdict.message, turn.expectedMessage);
+        EXPECT_EQ(verdict.foul, turn.foul);
         EXPECT_EQ(game.match.foulCount[0], turn.expectedFouls0);
         EXPECT_EQ(game.match.foulCount[1], turn.expectedFouls1);
     }

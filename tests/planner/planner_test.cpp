@@ -101,10 +101,12 @@ Game buildFixture(const Fixture& fixture)
     return game;
 }
 
-// The plan played as the computer plays it: the cue ball set down, the aim and power set, the shot.
-Game playPlan(const Game& game, const PlannedShot& plan)
+// The plan played as the computer plays it: the cue ball set down, the aim and power set, the shot;
+// returns its verdict, with the game it left in after.
+Verdict playPlan(const Game& game, const PlannedShot& plan, Game& after)
 {
-    Game copy = game;
+    Game& copy = after;
+    copy = game;
     if (plan.hasPlace)
     {
         placeCueBall(copy.world, copy.shot, plan.placeX, plan.placeY);
@@ -113,9 +115,10 @@ Game playPlan(const Game& game, const PlannedShot& plan)
     copy.shot.aimAngle = plan.aimAngle;
     copy.shot.shotPower = plan.speed;
     startShot(copy.referee, copy.world, copy.match, copy.shot, copy.clock.clockNow);
-    copy.referee.messageId = -1;
-    EXPECT_GT(runShot(copy, 200000), 0);
-    return copy;
+    ShotPacing pacing;
+    ShotRun run = runShot(copy, pacing, ShotWatch{});
+    EXPECT_EQ(run.end, ShotJudged);
+    return run.verdict;
 }
 
 int samePlan(const PlannedShot& a, const PlannedShot& b)
@@ -141,28 +144,26 @@ TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
     EXPECT_GT(plan.speed, 0.0);
     EXPECT_LE(plan.speed, MaxShotPower);
     EXPECT_EQ(plan.hasPlace, fixture.placing);
-    Game after = playPlan(game, plan);
+    Game after;
+    Verdict verdict = playPlan(game, plan, after);
     switch (fixture.expect)
     {
     case ExpectWin:
+        EXPECT_EQ(verdict.won, 1);
         EXPECT_EQ(after.match.gamePhase, PhaseGameOver);
-        EXPECT_EQ(after.referee.messageId, MsgWon);
-        EXPECT_EQ(after.match.currentPlayer, 0);
         break;
     case ExpectPot:
         // Dropping the last ball of free play wins at once: as good as a pot that keeps the turn.
-        if (after.match.gamePhase == PhaseGameOver)
+        if (verdict.won)
         {
-            EXPECT_EQ(after.referee.messageId, MsgWon);
             break;
         }
-        EXPECT_EQ(after.referee.messageId, -1) << "the referee called a foul";
-        EXPECT_EQ(after.match.currentPlayer, 0) << "the turn passed";
-        EXPECT_NE(after.shot.pocketedMask, 0);
+        EXPECT_EQ(verdict.message, NoMessage) << "the referee called a foul";
+        EXPECT_EQ(verdict.keepsTurn, 1) << "the turn passed";
+        EXPECT_EQ(verdict.pottedLegal, 1);
         break;
     case ExpectNoFoul:
-        EXPECT_EQ(after.referee.messageId, -1) << "the referee called a foul or decided the game";
-        EXPECT_NE(after.match.gamePhase, PhaseGameOver);
+        EXPECT_EQ(verdict.message, NoMessage) << "the referee called a foul or decided the game";
         EXPECT_EQ(after.world.balls[8].onTable, 1);
         break;
     }
@@ -195,8 +196,8 @@ TEST(Planner, BreakIsTheSameForOneAndTwoThreads)
     startNewGame(game);
     PlannedShot one = planShot(game, 3, 0, 1);
     EXPECT_TRUE(samePlan(one, planShot(game, 3, 0, 2)));
-    Game after = playPlan(game, one);
-    EXPECT_EQ(after.referee.messageId, -1) << "the break fouled";
+    Game after;
+    EXPECT_EQ(playPlan(game, one, after).foul, 0) << "the break fouled";
 }
 
 TEST(Planner, PlansNothingWhileTheBallsRollOrTheGameIsOver)
@@ -230,7 +231,7 @@ TEST(Planner, LevelErrorsFollowTheSeed)
     EXPECT_GT(spread[1], 0.0);
 }
 
-// The rolling-only runner leaves the balls, the match, the shot and the referee exactly as the full
+// The rolling-only run leaves the balls, the match, the shot and the referee exactly as the full
 // steps do, for a break at the planner's step and at an odd one.
 TEST(Planner, RollingRunnerMatchesFullSteps)
 {
@@ -244,8 +245,11 @@ TEST(Planner, RollingRunnerMatchesFullSteps)
         Game full = game;
         full.clock.stepLength = stepLength;
         int fullSteps = runShot(full, 200000);
-        int rolledSteps = runShotToEnd(game, stepLength, 200000);
-        EXPECT_EQ(rolledSteps, fullSteps);
+        ShotPacing pacing;
+        pacing.stepLength = stepLength;
+        ShotRun rolled = runShot(game, pacing, ShotWatch{});
+        EXPECT_EQ(rolled.end, ShotJudged);
+        EXPECT_EQ(rolled.steps, fullSteps);
         for (int i = 0; i < BallCount; i++)
         {
             EXPECT_TRUE(sameBits(game.world.balls[i], full.world.balls[i])) << "ball " << i;
@@ -260,15 +264,15 @@ TEST(Planner, RollingRunnerMatchesFullSteps)
 // above a loss.
 TEST(Planner, OutcomesAreOrdered)
 {
-    Game before = buildFixture(Fixtures[0]);
-    Game won = before, pot = before, miss = before, foul = before, lost = before;
-    won.match.gamePhase = PhaseGameOver, won.referee.messageId = MsgWon;
-    lost.match.gamePhase = PhaseGameOver, lost.referee.messageId = MsgEightTooEarly;
-    pot.referee.messageId = -1;
-    miss.referee.messageId = -1, miss.match.currentPlayer = 1;
-    foul.referee.messageId = MsgWrongBallTouched, foul.match.currentPlayer = 1;
-    double values[] = {judgeShotOutcome(before, won), judgeShotOutcome(before, pot), judgeShotOutcome(before, miss),
-                       judgeShotOutcome(before, foul), judgeShotOutcome(before, lost)};
+    Game after = buildFixture(Fixtures[0]);
+    Verdict won, pot, miss, foul, lost;
+    won.won = 1, won.message = MsgWon;
+    lost.lost = 1, lost.message = MsgEightTooEarly;
+    pot.keepsTurn = 1;
+    miss.nextPlayer = 1;
+    foul.foul = 1, foul.message = MsgWrongBallTouched, foul.nextPlayer = 1;
+    double values[] = {judgeShotOutcome(won, after), judgeShotOutcome(pot, after), judgeShotOutcome(miss, after),
+                       judgeShotOutcome(foul, after), judgeShotOutcome(lost, after)};
     for (int i = 0; i + 1 < 5; i++)
     {
         EXPECT_GT(values[i], values[i + 1]) << i;

@@ -29,7 +29,7 @@ cases=(
     "seed 12x|'seed': seed '12x' is not an integer"
     "step 1e-3.5|'step': step length '1e-3.5' is not a finite decimal number"
     "step inf|'step': step length 'inf' is not a finite decimal number"
-    "step 0.006|'step': step length 0.006 is out of range (0, 0.005]"
+    "step 0.006|'step': step length 0.006 is out of range [1e-05, 0.005]"
     "player 2|'player': player 2 is out of range 0..1"
     "targets 1 -1|'targets': pocket -1 is out of range 0..6"
     "ball 2 0 1001|'ball': y 1001 is out of range -1000..1000"

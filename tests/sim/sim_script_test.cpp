@@ -86,7 +86,7 @@ TEST_F(SimScript, AcceptsFiniteDecimalReals)
         {"step 5e-3", 0.005},
         {"step .001", 0.001},
         {"step 0.0050000000000000001", 0.005}, // rounds to the limit itself
-        {"step 1e-300", 1e-300},
+        {"step 1e-5", 1e-5},
         {"step +4E-3", 0.004},
     };
     for (const Case& c : cases)
@@ -126,9 +126,9 @@ TEST_F(SimScript, RejectsMalformedLinesWithTheirReason)
         {"rules 0x", "'rules': flags '0x' is not an integer"},
         {"rules 1.0", "'rules': flags '1.0' is not an integer"},
         {"rules 12a", "'rules': flags '12a' is not an integer"},
-        {"step 0", "'step': step length 0 is out of range (0, 0.005]"},
-        {"step -0.001", "'step': step length -0.001 is out of range (0, 0.005]"},
-        {"step 0.0050001", "'step': step length 0.0050001 is out of range (0, 0.005]"},
+        {"step 0", "'step': step length 0 is out of range [1e-05, 0.005]"},
+        {"step -0.001", "'step': step length -0.001 is out of range [1e-05, 0.005]"},
+        {"step 0.0050001", "'step': step length 0.0050001 is out of range [1e-05, 0.005]"},
         {"step 1e309", "'step': step length '1e309' is not a finite decimal number"},
         {"step 0x1p-9", "'step': step length '0x1p-9' is not a finite decimal number"},
         {"step 1,5", "'step': step length '1,5' is not a finite decimal number"},
@@ -664,12 +664,12 @@ TEST_F(SimScript, PlanNeedsAShotToPlanAndAValidGame)
         game = saved;
     }
     // A run with a step budget pays for the most a plan may simulate, and refuses it beyond that.
-    simulator.stepBudget = PlanStepLimit - 1;
+    simulator.stepBudget = PlanStepCost - 1;
     EXPECT_EQ(run("plan"), 0);
     EXPECT_STREQ(output.error,
                  "'plan': the step budget of this run is below the 100000 steps a plan may take");
-    EXPECT_EQ(simulator.stepBudget, PlanStepLimit - 1);
-    simulator.stepBudget = PlanStepLimit;
+    EXPECT_EQ(simulator.stepBudget, PlanStepCost - 1);
+    simulator.stepBudget = PlanStepCost;
     EXPECT_EQ(run("plan"), 1) << output.error;
     EXPECT_EQ(simulator.stepBudget, 0);
 }
