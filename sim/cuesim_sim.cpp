@@ -6,19 +6,8 @@
 // cannot be written.
 //
 // One command per line, tokens separated by blanks or tabs; blank lines and lines starting with #
-// are skipped. Integers are decimal or 0x-hexadecimal, reals finite decimals.
-//   seed N              seeds the rack's generator          newgame        racks and starts a game
-//   rules N             the rule option bits                step DT        step length, 0 < DT <= 0.005
-//   clear               every ball off the table            aim            starts a turn (auto aim)
-//   ball N X Y [VX VY]  ball N on the table, moving         player P       whose turn, 0 or 1
-//   group G             the group ball, 0..15               mustcross M    the must-cross flag
-//   fouls A B           fouls in a row per player           targets A B    target pockets, 0..6
-//   shot ANGLE POWER    while aiming: shoots and steps until the balls stop; prints a shot record
-//   place X Y           while placing: moves and confines the cue ball in hand; prints a place record
-//   enter               while placing on a valid spot: starts aiming
-//   plan [LEVEL [SEED]] while aiming or placing: the computer's shot at level 1..3 (default 3) with
-//                       the seed of its errors (default 0); prints a plan record, changes nothing
-//   state               prints a state record
+// are skipped. Integers are decimal or 0x-hexadecimal, reals finite decimals. The commands and what
+// they do stand in the interpreter's own table, which --help prints.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,24 +28,9 @@ constexpr const char* UsageText =
     "and prints one JSON record a line. The commands come from SCRIPT, or from standard input when\n"
     "SCRIPT is missing or -. One command a line; blank lines and lines starting with # are skipped.\n"
     "\n"
-    "commands:\n"
-    "  seed N              seed the random generator, as before a rack\n"
-    "  newgame             rack the balls and start a new game\n"
-    "  rules N             the rule option bits (bit 0 is option 1)\n"
-    "  step DT             simulate in steps of DT seconds, 0 < DT <= 0.005 (default 0.004)\n"
-    "  clear               take every ball off the table\n"
-    "  ball N X Y [VX VY]  put ball N on the table at X Y (metres), moving at VX VY (m/s)\n"
-    "  player P            whose turn it is, 0 or 1\n"
-    "  group G             the group ball, 0..15 (0: the table is open)\n"
-    "  mustcross M         the flag that a cue ball in hand must cross the centre line\n"
-    "  fouls A B           fouls in a row of both players\n"
-    "  targets A B         target pockets of both players, 0..6\n"
-    "  aim                 start a turn, aiming at the nearest legal ball\n"
-    "  shot ANGLE POWER    while aiming: shoot (degrees, m/s) and run until judged; prints a shot record\n"
-    "  place X Y           while placing: move the cue ball in hand; prints a place record\n"
-    "  enter               while placing on a valid spot: start aiming\n"
-    "  plan [LEVEL [SEED]] while aiming or placing: print the computer's shot; LEVEL 1..3 (3), SEED (0)\n"
-    "  state               print a state record\n"
+    "commands:\n";
+
+constexpr const char* AfterCommandsText =
     "\n"
     "A plan record holds the spot for the cue ball in hand (null when not in hand), the angle, the\n"
     "speed, the target ball and its pocket; level 3 plays its best, 1 and 2 add errors drawn from\n"
@@ -101,6 +75,8 @@ int main(int argc, char** argv)
     if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
     {
         fputs(UsageText, stdout);
+        printCommands(stdout);
+        fputs(AfterCommandsText, stdout);
         return fflush(stdout) == 0 ? 0 : FailureStatus;
     }
     if (strcmp(argument, "--version") == 0)

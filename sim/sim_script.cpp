@@ -608,6 +608,7 @@ struct Command
     int argumentCounts; // bit n set when the command takes n arguments
     int (*run)(Simulator& simulator, const Line& line, ScriptOutput& output);
     const char* usage;
+    const char* help; // what --help says of it, one line
 };
 
 constexpr int Takes0 = 1 << 0;
@@ -617,23 +618,29 @@ constexpr int Takes3 = 1 << 3;
 constexpr int Takes5 = 1 << 5;
 
 constexpr Command Commands[] = {
-    {"seed", Takes1, runSeed, "seed N"},
-    {"newgame", Takes0, runNewGame, "newgame"},
-    {"rules", Takes1, runRules, "rules N"},
-    {"step", Takes1, runStepLength, "step DT"},
-    {"clear", Takes0, runClear, "clear"},
-    {"ball", Takes3 | Takes5, runBall, "ball N X Y [VX VY]"},
-    {"player", Takes1, runPlayer, "player P"},
-    {"group", Takes1, runGroup, "group G"},
-    {"mustcross", Takes1, runMustCross, "mustcross M"},
-    {"fouls", Takes2, runFouls, "fouls A B"},
-    {"targets", Takes2, runTargets, "targets A B"},
-    {"aim", Takes0, runAim, "aim"},
-    {"shot", Takes2, runShot, "shot ANGLE POWER"},
-    {"place", Takes2, runPlace, "place X Y"},
-    {"enter", Takes0, runEnter, "enter"},
-    {"plan", Takes0 | Takes1 | Takes2, runPlan, "plan [LEVEL [SEED]]"},
-    {"state", Takes0, runState, "state"},
+    {"seed", Takes1, runSeed, "seed N", "seed the random generator, as before a rack"},
+    {"newgame", Takes0, runNewGame, "newgame", "rack the balls and start a new game"},
+    {"rules", Takes1, runRules, "rules N", "the rule option bits (bit 0 is option 1)"},
+    {"step", Takes1, runStepLength, "step DT",
+     "simulate in steps of DT seconds, 1e-05 <= DT <= 0.005 (0.004)"},
+    {"clear", Takes0, runClear, "clear", "take every ball off the table"},
+    {"ball", Takes3 | Takes5, runBall, "ball N X Y [VX VY]",
+     "put ball N on the table at X Y (metres), moving at VX VY (m/s)"},
+    {"player", Takes1, runPlayer, "player P", "whose turn it is, 0 or 1"},
+    {"group", Takes1, runGroup, "group G", "the group ball, 0..15 (0: the table is open)"},
+    {"mustcross", Takes1, runMustCross, "mustcross M",
+     "the flag that a cue ball in hand must cross the centre line"},
+    {"fouls", Takes2, runFouls, "fouls A B", "fouls in a row of both players"},
+    {"targets", Takes2, runTargets, "targets A B", "target pockets of both players, 0..6"},
+    {"aim", Takes0, runAim, "aim", "start a turn, aiming at the nearest legal ball"},
+    {"shot", Takes2, runShot, "shot ANGLE POWER",
+     "while aiming: shoot (degrees, m/s) and run until judged; prints a shot record"},
+    {"place", Takes2, runPlace, "place X Y",
+     "while placing: move the cue ball in hand; prints a place record"},
+    {"enter", Takes0, runEnter, "enter", "while placing on a valid spot: start aiming"},
+    {"plan", Takes0 | Takes1 | Takes2, runPlan, "plan [LEVEL [SEED]]",
+     "while aiming or placing: print the computer's shot; LEVEL 1..3 (3), SEED (0)"},
+    {"state", Takes0, runState, "state", "print a state record"},
 };
 static_assert(MaxTokens > 5, "the longest command, ball with velocity, has six tokens");
 
@@ -666,6 +673,15 @@ void splitLine(const char* text, int length, Line& line)
 }
 
 } // namespace
+
+// The commands as --help lists them, one a line: the usage, then what it does.
+void printCommands(FILE* out)
+{
+    for (const Command& command : Commands)
+    {
+        fprintf(out, "  %-20s%s\n", command.usage, command.help);
+    }
+}
 
 // Runs one line (without its newline). Returns 1 when it ran, with any record in output.record, and
 // 0 when it cannot run, with the reason in output.error; a failed line may have changed the game.

@@ -4,11 +4,13 @@
 // is that of every later step, and the step budget that bounds how much simulation one run may ask for.
 #pragma once
 
+#include <cstdio>
+
 #include "game/game.h"
 
-constexpr int ScriptLineMax = 4095;           // bytes of one line, not counting its newline
-constexpr int ScriptRecordSize = 32768;       // a state record of sixteen balls needs about 12 kB
-constexpr int ScriptErrorSize = 256;          // one reason, without the program and line prefix
+constexpr int ScriptLineMax = 4095;     // bytes of one line, not counting its newline
+constexpr int ScriptRecordSize = 32768; // a state record of sixteen balls needs about 12 kB
+constexpr int ScriptErrorSize = 256;    // one reason, without the program and line prefix
 constexpr long long UnlimitedStepBudget = 1LL << 62;
 // A plan simulates hundreds of shots, most of them a few hundred steps long. A run with a step budget
 // must have this many steps left for it and gives them up, so a budget still bounds the run's work.
@@ -32,3 +34,4 @@ struct Simulator
 };
 
 int runScriptLine(Simulator& simulator, const char* line, int length, ScriptOutput& output);
+void printCommands(FILE* out);
