@@ -72,3 +72,7 @@ constexpr int drawRandom(Random& random)
 
 // Before any seed the C library behaves as if seeded with 1; so does a fresh game.
 constexpr Random UnseededRandom = seededRandom(1);
+
+// A standard normal draw (mean 0, deviation 1) by the Box-Muller transform from two draws of the
+// generator; the first is kept above zero so its logarithm is finite.
+double drawGaussian(Random& random);

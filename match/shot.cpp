@@ -151,6 +151,23 @@ void newGame(World& world, Match& match, Shot& shot, Random& random)
 
 // The aim angle points from the cue ball to the stick, so the ball leaves the opposite way. The
 // shot's records start afresh with only the cue ball moving.
+// The errors go onto the aim and the charged power before the shot turns them into the cue ball's
+// velocity; a speed pushed below zero is no shot backwards but none at all, and above the cue's top
+// speed it is cut as every shot is. Without noise nothing is drawn, so exact play stays bit for bit.
+void addShotNoise(Shot& shot, ShotNoise& noise)
+{
+    if (noise.scale == 0.0)
+    {
+        return;
+    }
+    double angleError = noise.scale * NoiseAngleSigma * drawGaussian(noise.random);
+    double speedError = noise.scale * NoiseSpeedSigma * drawGaussian(noise.random);
+    shot.aimAngle += angleError;
+    double power = shot.shotPower + speedError;
+    power = power > 0.0 ? power : 0.0;
+    shot.shotPower = power < MaxShotPower ? power : MaxShotPower;
+}
+
 void shoot(World& world, Match& match, Shot& shot, double now)
 {
     if (match.gamePhase != PhaseAiming)

@@ -16,6 +16,11 @@ static_assert(HandMaxX == 1.3895 && HandMaxAbsY == 0.6795 && CornerKeepOutSquare
               "the placement limits to the bit");
 constexpr double NearestSearchStart = 99999.9; // square metres, larger than any distance on the table
 constexpr double MaxShotPower = 7.5;           // m/s
+// A hand's error as computer-pool tournaments put it on every shot: Gaussian errors on the angle
+// and the speed with these deviations at noise 1, the standard level; noise n multiplies both, so
+// 5 is the tournaments' high level and 0 plays the shot exactly.
+constexpr double NoiseAngleSigma = 0.125; // degrees
+constexpr double NoiseSpeedSigma = 0.075; // m/s
 
 // The aim, the cue ball in hand and what the running shot has done so far. The shot's records start
 // afresh when it is played and gather each physics step's events until the referee judges them.
@@ -42,7 +47,16 @@ constexpr void visitFields(Shot& shot, Visit&& visit)
     visit(shot.cueCushionMask), visit(shot.cueCushionCount);
 }
 
+// The hand that plays the shots of one player or one study: its noise and the generator its errors
+// draw from, which a seed makes replay the same errors.
+struct ShotNoise
+{
+    double scale = 0.0;             // multiplier of both deviations; 0 = exact shots
+    Random random = UnseededRandom; // advances with every shot played with noise
+};
+
 void recordStepEvents(Shot& shot, const StepEvents& events);
+void addShotNoise(Shot& shot, ShotNoise& noise);
 void respotCueBall(World& world, Match& match, Shot& shot);
 void checkPlacement(const World& world, Shot& shot);
 void confinePlacement(World& world, Shot& shot);

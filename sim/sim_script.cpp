@@ -349,6 +349,26 @@ int runSeed(Simulator& simulator, const Line& line, ScriptOutput& output)
     return 1;
 }
 
+// The hand that plays the later shots: every shot gets Gaussian errors of this many times the
+// tournament deviations, drawn from a generator seeded here, so a script replays the same errors.
+int runNoise(Simulator& simulator, const Line& line, ScriptOutput& output)
+{
+    double scale = 0.0;
+    long long seed = 0;
+    if (!readReal(output, line, 1, "noise", scale) ||
+        (line.count > 2 && !readInteger(output, line, 2, "seed", 0, MaxSeed, seed)))
+    {
+        return 0;
+    }
+    if (!(scale >= 0.0 && scale <= MaxNoise))
+    {
+        return fail(output, "'noise': %s is out of range [0, %g]", line.tokens[1], MaxNoise);
+    }
+    simulator.noise.scale = scale;
+    simulator.noise.random = seededRandom((unsigned)seed);
+    return 1;
+}
+
 int runNewGame(Simulator& simulator, const Line&, ScriptOutput&)
 {
     startNewGame(simulator.game);
@@ -486,6 +506,9 @@ int runShot(Simulator& simulator, const Line& line, ScriptOutput& output)
     }
     game.shot.aimAngle = angle;
     game.shot.shotPower = power;
+    addShotNoise(game.shot, simulator.noise);
+    double playedAngle = game.shot.aimAngle;
+    double playedPower = game.shot.shotPower < MaxShotPower ? game.shot.shotPower : MaxShotPower;
     startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
     ShotPacing pacing;
     pacing.stepLength = game.clock.stepLength;
@@ -505,6 +528,12 @@ int runShot(Simulator& simulator, const Line& line, ScriptOutput& output)
     long long steps = run.steps;
     Writer writer = startRecord(output, "shot");
     appendIntField(writer, "steps", steps);
+    // With noise the record says what the hand really played.
+    if (simulator.noise.scale != 0.0)
+    {
+        appendRealField(writer, "playedAngle", playedAngle);
+        appendRealField(writer, "playedPower", playedPower);
+    }
     appendState(writer, game);
     endRecord(output, writer);
     return 1;
@@ -621,6 +650,8 @@ constexpr Command Commands[] = {
     {"seed", Takes1, runSeed, "seed N", "seed the random generator, as before a rack"},
     {"newgame", Takes0, runNewGame, "newgame", "rack the balls and start a new game"},
     {"rules", Takes1, runRules, "rules N", "the rule option bits (bit 0 is option 1)"},
+    {"noise", Takes1 | Takes2, runNoise, "noise N [SEED]",
+     "later shots with Gaussian errors of N x (0.125 deg, 0.075 m/s), drawn from SEED (0)"},
     {"step", Takes1, runStepLength, "step DT",
      "simulate in steps of DT seconds, 1e-05 <= DT <= 0.005 (0.004)"},
     {"clear", Takes0, runClear, "clear", "take every ball off the table"},

@@ -7,11 +7,13 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "match/shot.h"
 
 constexpr int ScriptLineMax = 4095;     // bytes of one line, not counting its newline
 constexpr int ScriptRecordSize = 32768; // a state record of sixteen balls needs about 12 kB
 constexpr int ScriptErrorSize = 256;    // one reason, without the program and line prefix
 constexpr long long UnlimitedStepBudget = 1LL << 62;
+constexpr double MaxNoise = 100.0; // noise beyond this turns every aim into a random direction
 // A plan simulates hundreds of shots, most of them a few hundred steps long. A run with a step budget
 // must have this many steps left for it and gives them up, so a budget still bounds the run's work.
 constexpr long long PlanStepCost = 100000;
@@ -31,6 +33,7 @@ struct Simulator
 {
     Game game;                                  // what the script drives; game.clock is the simulated clock
     long long stepBudget = UnlimitedStepBudget; // steps this run may still take; a shot fails beyond it
+    ShotNoise noise;                            // the hand that plays the shots; exact until `noise`
 };
 
 int runScriptLine(Simulator& simulator, const char* line, int length, ScriptOutput& output);

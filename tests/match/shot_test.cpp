@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "base/frame_clock.h"
 #include "match/match_state.h"
@@ -258,5 +259,82 @@ TEST(Shot, RespotGivesBallInHandOrAimsAtOnce)
             EXPECT_EQ(game.shot.aimAngle, 0.0);
             EXPECT_EQ(game.shot.placementValid, 1);
         }
+    }
+}
+
+// The hand's errors over many shots: mean zero and the tournament deviations times the noise, on
+// both the angle and the speed, and the two errors uncorrelated.
+TEST(Shot, NoiseHasTheTournamentDeviations)
+{
+    struct Case
+    {
+        double scale;
+        unsigned seed;
+    };
+    const Case cases[] = {{1.0, 1}, {5.0, 77}, {0.5, 4000000000u}};
+    constexpr int Draws = 200000;
+    for (const Case& c : cases)
+    {
+        ShotNoise noise{c.scale, seededRandom(c.seed)};
+        double sum[2] = {}, squares[2] = {}, product = 0.0;
+        for (int i = 0; i < Draws; i++)
+        {
+            Shot shot;
+            shot.aimAngle = 30.0;
+            shot.shotPower = 4.0; // far enough from 0 and the top speed that nothing is cut
+            addShotNoise(shot, noise);
+            double error[2] = {shot.aimAngle - 30.0, shot.shotPower - 4.0};
+            for (int k = 0; k < 2; k++)
+            {
+                sum[k] += error[k];
+                squares[k] += error[k] * error[k];
+            }
+            product += error[0] * error[1];
+        }
+        const double sigma[2] = {c.scale * NoiseAngleSigma, c.scale * NoiseSpeedSigma};
+        for (int k = 0; k < 2; k++)
+        {
+            double mean = sum[k] / Draws;
+            double deviation = std::sqrt(squares[k] / Draws - mean * mean);
+            // Five standard errors of the mean, and 1 % of the deviation (its standard error is 0.16 %).
+            EXPECT_NEAR(mean, 0.0, 5.0 * sigma[k] / std::sqrt(Draws)) << c.scale << " " << k;
+            EXPECT_NEAR(deviation, sigma[k], 0.01 * sigma[k]) << c.scale << " " << k;
+        }
+        EXPECT_NEAR(product / Draws / (sigma[0] * sigma[1]), 0.0, 0.02) << c.scale;
+    }
+}
+
+// A seed replays the same errors; no noise draws nothing and changes nothing; a speed pushed out of
+// 0..MaxShotPower is cut to it.
+TEST(Shot, NoiseReplaysAndStaysWithinTheCue)
+{
+    ShotNoise first{1.0, seededRandom(9)};
+    ShotNoise second = first;
+    Shot a, b;
+    a.shotPower = b.shotPower = 3.0;
+    addShotNoise(a, first);
+    addShotNoise(b, second);
+    EXPECT_EQ(a.aimAngle, b.aimAngle);
+    EXPECT_EQ(a.shotPower, b.shotPower);
+    EXPECT_NE(a.aimAngle, 0.0);
+
+    ShotNoise none{0.0, seededRandom(9)};
+    Shot exact;
+    exact.aimAngle = 12.5;
+    exact.shotPower = 3.0;
+    addShotNoise(exact, none);
+    EXPECT_EQ(exact.aimAngle, 12.5);
+    EXPECT_EQ(exact.shotPower, 3.0);
+    Random untouched = seededRandom(9);
+    EXPECT_EQ(nextRandom(none.random), nextRandom(untouched));
+
+    ShotNoise wild{100.0, seededRandom(3)};
+    for (int i = 0; i < 1000; i++)
+    {
+        Shot shot;
+        shot.shotPower = i % 2 ? MaxShotPower : 0.01;
+        addShotNoise(shot, wild);
+        EXPECT_GE(shot.shotPower, 0.0);
+        EXPECT_LE(shot.shotPower, MaxShotPower);
     }
 }

@@ -673,3 +673,34 @@ TEST_F(SimScript, PlanNeedsAShotToPlanAndAValidGame)
     EXPECT_EQ(run("plan"), 1) << output.error;
     EXPECT_EQ(simulator.stepBudget, 0);
 }
+
+// A hand with noise plays the later shots with errors drawn from its seed: the record names what
+// was played, the same seed replays it to the bit, and another seed plays another shot.
+TEST_F(SimScript, NoiseReplaysFromItsSeed)
+{
+    auto playWith = [&](const char* noise) {
+        simulator = Simulator{};
+        for (const char* line : {"seed 5", "newgame", noise, "shot 0 5"})
+        {
+            EXPECT_EQ(run(line), 1) << line << ": " << output.error;
+        }
+        return record();
+    };
+    std::string exact = playWith("noise 0");
+    std::string first = playWith("noise 1 42");
+    EXPECT_EQ(exact.find("playedAngle"), std::string::npos);
+    EXPECT_NE(first.find("\"playedAngle\":"), std::string::npos);
+    EXPECT_EQ(playWith("noise 1 42"), first);
+    EXPECT_NE(playWith("noise 1 43"), first);
+
+    const char* bad[][2] = {
+        {"noise -1", "'noise': -1 is out of range [0, 100]"},
+        {"noise 101", "'noise': 101 is out of range [0, 100]"},
+        {"noise 1 -3", "seed"},
+    };
+    for (const auto& c : bad)
+    {
+        EXPECT_EQ(run(c[0]), 0) << c[0];
+        EXPECT_NE(std::string(output.error).find(c[1]), std::string::npos) << output.error;
+    }
+}
