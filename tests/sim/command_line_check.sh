@@ -93,7 +93,7 @@ grep -q "^cuesim-sim: cannot open $work/missing.sim: " "$work/err" || fail "miss
 [ $? = 0 ] && [ ! -s "$work/err" ] && grep -q '^usage: cuesim-sim \[SCRIPT\]$' "$work/out" ||
     fail "--help: $(head -c 200 "$work/out") $(cat "$work/err")"
 listed=$(sed -n '/^commands:$/,/^$/p' "$work/out" | awk 'NF > 1 { print $1 }')
-[ "$(wc -l <<<"$listed")" = 17 ] || fail "--help lists $(wc -l <<<"$listed") commands, not 17"
+[ "$(wc -l <<<"$listed")" = 18 ] || fail "--help lists $(wc -l <<<"$listed") commands, not 18"
 for command in $listed; do
     printf '%s\n' "$command" | "$sim" >/dev/null 2>"$work/err"
     ! grep -q 'unknown command' "$work/err" ||
