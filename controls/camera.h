@@ -72,15 +72,20 @@ struct Camera
 template <class Visit>
 constexpr void visitFields(CameraPose& pose, Visit&& visit)
 {
-    visit(pose.eyeX), visit(pose.eyeY), visit(pose.eyeZ), visit(pose.centreX), visit(pose.centreY);
-    visit(pose.centreZ), visit(pose.upX), visit(pose.upY), visit(pose.upZ);
+    auto& [eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ] = pose;
+    visit(eyeX, {"eyeX"}), visit(eyeY, {"eyeY"}), visit(eyeZ, {"eyeZ"}), visit(centreX, {"centreX"});
+    visit(centreY, {"centreY"}), visit(centreZ, {"centreZ"}), visit(upX, {"upX"}), visit(upY, {"upY"});
+    visit(upZ, {"upZ"});
 }
 
 template <class Visit>
 constexpr void visitFields(Camera& camera, Visit&& visit)
 {
-    visit(camera.viewMode), visit(camera.viewDistance), visit(camera.viewPitch);
-    visit(camera.cameraTarget), visit(camera.cameraCurrent), visit(camera.cameraDrawn);
+    auto& [viewMode, viewDistance, viewPitch, cameraTarget, cameraCurrent, cameraDrawn] = camera;
+    visit(viewMode, {"viewMode", ViewNear, ViewAuto});
+    visit(viewDistance, {"viewDistance", MinViewDistance, MaxViewDistance});
+    visit(viewPitch, {"viewPitch", MinViewPitch, MaxViewPitch}), visit(cameraTarget, {"cameraTarget"});
+    visit(cameraCurrent, {"cameraCurrent"}), visit(cameraDrawn, {"cameraDrawn"});
 }
 static_assert(StartView == ViewTop, "a fresh camera stands at the top view");
 

@@ -42,7 +42,9 @@ struct Referee
 template <class Visit>
 constexpr void visitFields(Referee& referee, Visit&& visit)
 {
-    visit(referee.messageExpiry), visit(referee.messageId), visit(referee.groupDecider), visit(referee.legalPocket);
+    auto& [messageExpiry, messageId, groupDecider, legalPocket] = referee;
+    visit(messageExpiry, {"messageExpiry"}), visit(messageId, {"messageId", 0, MsgWithPlayer | (MessageCount - 1)});
+    visit(groupDecider, {"groupDecider", 0, BallCount - 1}), visit(legalPocket, {"legalPocket", 0, PocketCount});
 }
 
 int isKnownMessage(int code);
