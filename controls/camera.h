@@ -48,6 +48,9 @@ constexpr double MinUpSine = 0.001;
 // Aiming, chasing and orbiting turn it far slower and are drawn exactly.
 constexpr double MaxRollRate = 2.0 * std::numbers::pi; // a full turn per second
 constexpr double MinSightLength = 0.001; // metres between eye and centre below which the picture holds
+// The views keep the eye within a few metres of the table and their up directions near unit length;
+// a loaded pose beyond this is none the camera reaches, and its products could overflow.
+constexpr double MaxPoseReach = 100.0; // metres, and for the up directions their components
 
 // The start-up camera: the top view, and the chase views' parameters until the player changes them.
 constexpr ViewMode StartView = ViewTop;
@@ -73,9 +76,10 @@ template <class Visit>
 constexpr void visitFields(CameraPose& pose, Visit&& visit)
 {
     auto& [eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ] = pose;
-    visit(eyeX, {"eyeX"}), visit(eyeY, {"eyeY"}), visit(eyeZ, {"eyeZ"}), visit(centreX, {"centreX"});
-    visit(centreY, {"centreY"}), visit(centreZ, {"centreZ"}), visit(upX, {"upX"}), visit(upY, {"upY"});
-    visit(upZ, {"upZ"});
+    constexpr double r = MaxPoseReach;
+    visit(eyeX, {"eyeX", -r, r}), visit(eyeY, {"eyeY", -r, r}), visit(eyeZ, {"eyeZ", -r, r});
+    visit(centreX, {"centreX", -r, r}), visit(centreY, {"centreY", -r, r}), visit(centreZ, {"centreZ", -r, r});
+    visit(upX, {"upX", -r, r}), visit(upY, {"upY", -r, r}), visit(upZ, {"upZ", -r, r});
 }
 
 template <class Visit>

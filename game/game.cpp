@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
@@ -66,7 +67,14 @@ struct Checker
             return;
         }
         failed = 1;
-        snprintf(reason, size, "%s is %.17g, %s", name, value, expected);
+        // Short where that gives the number back, else every digit, so a near miss shows.
+        char number[32];
+        snprintf(number, sizeof number, "%g", value);
+        if (std::strtod(number, nullptr) != value && value == value)
+        {
+            snprintf(number, sizeof number, "%.17g", value);
+        }
+        snprintf(reason, size, "%s is %s, %s", name, number, expected);
     }
     void fail(const FieldPath& path, double value, const char* expected)
     {
@@ -87,7 +95,7 @@ struct Checker
         if (!((double)value >= range.low && (double)value <= range.high))
         {
             char expected[96];
-            snprintf(expected, sizeof expected, "not within %.17g..%.17g", range.low, range.high);
+            snprintf(expected, sizeof expected, "not within %g..%g", range.low, range.high);
             fail(path, (double)value, expected);
         }
         if constexpr (std::is_integral_v<T>)
@@ -122,12 +130,20 @@ void checkRandom(Checker& check, const Random& random)
     check.require(any, "random.words", 0, "all zero, which draws only zeros");
 }
 
-// An orientation is a rotation: unit axes at right angles, no translation. A ball that has never
-// been put on the table (a fresh game) has the all-zero matrix instead.
+// An orientation is a rotation: unit axes at right angles, and a last row and column of +0 but for
+// the corner 1, as the turns keep them exactly (they assert it). A ball that has never been put on the
+// table (a fresh game) has the all-zero matrix instead.
 int isOrientation(const double* m, int onTable)
 {
-    int zero = 1;
-    for (int i = 0; i < 16; i++)
+    for (int i : {3, 7, 11, 12, 13, 14})
+    {
+        if (std::bit_cast<std::uint64_t>(m[i]) != 0)
+        {
+            return 0;
+        }
+    }
+    int zero = std::bit_cast<std::uint64_t>(m[15]) == 0;
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
     {
         zero &= m[i] == 0.0;
     }
@@ -135,8 +151,7 @@ int isOrientation(const double* m, int onTable)
     {
         return !onTable;
     }
-    if (m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[12] != 0.0 || m[13] != 0.0 || m[14] != 0.0 ||
-        m[15] != 1.0)
+    if (m[15] != 1.0)
     {
         return 0;
     }

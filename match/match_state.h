@@ -78,3 +78,8 @@ int shooterPlaysStripes(const Match& match);
 int mayPlayEight(const Match& match, const World& world);
 int isLegalBall(const Match& match, int number, int eightAllowed);
 void rackBalls(Match& match, World& world, Random& random);
+// The standing of a position set up by hand, as the rules can reach it; each returns 1, or 0 with the
+// reason written.
+int checkEightPresent(const Match& match, const World& world, char* reason, int size);
+int checkFoulCounts(const Match& match, char* reason, int size);
+int checkLegalBallLeft(const Match& match, const World& world, char* reason, int size);
