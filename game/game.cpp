@@ -31,7 +31,7 @@ static_assert(PackedGameSize <= (int)sizeof(Game));
 // How far two balls on the cloth can overlap in a game the rules reach. The physics resolves a contact
 // only after the step that made it, so a fast pair sinks into each other by up to one step's travel,
 // and a pair can come to rest still overlapping (a ball pressed between a cushion and the cue ball).
-// Measured over long random play (9000 seeded racks and 37000 shots with random aims, powers and
+// Measured over long random play (3000 seeded racks, 37438 shots with random aims, powers and
 // step lengths of 0.5..5 ms, checked at every one of 115 million steps, and the soak test's tables):
 // at most 3.07 cm at any step and 2.1 cm once every ball has stopped. Allowed is one step's travel at
 // the cue's top speed, 3.75 cm, which holds those with a small margin; two balls 1 cm apart are not.
