@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/build_config.h"
+#include "base/fields.h"
 
 constexpr double MaxStepLength = 0.005; // seconds; every physics step is shorter than this
 constexpr double TitleInterval = 0.5;   // seconds between two title updates
@@ -12,6 +13,7 @@ constexpr double TitleInterval = 0.5;   // seconds between two title updates
 // game cannot freeze for minutes while it catches up; ordinary frames are far below it.
 constexpr double MaxFrameDelta = 10.0; // seconds
 constexpr int TitleBufferSize = 256;
+constexpr int MaxWindowSide = 1 << 16; // pixels; no display is wider or taller
 // The step length before the first frame is paced: a 20 ms frame in five steps.
 constexpr double DefaultStepLength = 0.004; // seconds
 constexpr const char* GameTitle = "Vorl's Rorerid";
@@ -34,14 +36,21 @@ struct Clock
     int lastClockReading = 0;           // the platform's last millisecond reading, wrapping at 2^31
 };
 
-// Every member of the record, once, in its order: what comparisons, hashes and saved copies of a game
-// walk. A member that is a record itself is visited whole; the walker goes into it.
+// Every member of the record, once, in its order, with the values a game holds there: what
+// comparisons, hashes, saved copies and the check of a loaded game walk. A member that is a record
+// itself is visited whole; the walker goes into it. The binding takes exactly the record's members,
+// so a member missing here does not compile. The clock never runs backwards from its start at 0: the
+// platform's readings add up unsigned steps. A frame of length 0 gives a step of length 0.
 template <class Visit>
 constexpr void visitFields(Clock& clock, Visit&& visit)
 {
-    visit(clock.clockNow), visit(clock.clockPrev), visit(clock.frameDelta), visit(clock.stepLength);
-    visit(clock.titleTime), visit(clock.clockMilliseconds), visit(clock.stepCount), visit(clock.frameCount);
-    visit(clock.windowWidth), visit(clock.windowHeight), visit(clock.lastClockReading);
+    auto& [clockNow, clockPrev, frameDelta, stepLength, titleTime, clockMilliseconds, stepCount, frameCount,
+           windowWidth, windowHeight, lastClockReading] = clock;
+    visit(clockNow, {"clockNow", 0.0}), visit(clockPrev, {"clockPrev", 0.0}), visit(frameDelta, {"frameDelta", 0.0});
+    visit(stepLength, {"stepLength", 0.0, MaxStepLength}), visit(titleTime, {"titleTime", 0.0});
+    visit(clockMilliseconds, {"clockMilliseconds", 0.0, 0x1p52}), visit(stepCount, {"stepCount", 0.0});
+    visit(frameCount, {"frameCount", 0.0}), visit(windowWidth, {"windowWidth", 1.0, MaxWindowSide});
+    visit(windowHeight, {"windowHeight", 1.0, MaxWindowSide}), visit(lastClockReading, {"lastClockReading"});
 }
 
 double readClockSeconds(Clock& clock, int milliseconds);

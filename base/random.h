@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/fields.h"
+
 constexpr int RandomWords = 31;  // words of feedback state
 constexpr int RandomLag = 3;     // the front word starts this far ahead of the rear one
 constexpr int RandomMax = 32767; // the range the rack's formulas are written for
@@ -20,7 +22,8 @@ struct Random
 template <class Visit>
 constexpr void visitFields(Random& random, Visit&& visit)
 {
-    visit(random.words), visit(random.front), visit(random.rear);
+    auto& [words, front, rear] = random;
+    visit(words, {"words"}), visit(front, {"front", 0, RandomWords - 1}), visit(rear, {"rear", 0, RandomWords - 1});
 }
 
 // The next draw in 0 .. 2^31 - 1, as rand returns it.

@@ -48,6 +48,9 @@ constexpr double MinUpSine = 0.001;
 // Aiming, chasing and orbiting turn it far slower and are drawn exactly.
 constexpr double MaxRollRate = 2.0 * std::numbers::pi; // a full turn per second
 constexpr double MinSightLength = 0.001; // metres between eye and centre below which the picture holds
+// The views keep the eye within a few metres of the table and their up directions near unit length;
+// a loaded pose beyond this is none the camera reaches, and its products could overflow.
+constexpr double MaxPoseReach = 100.0; // metres, and for the up directions their components
 
 // The start-up camera: the top view, and the chase views' parameters until the player changes them.
 constexpr ViewMode StartView = ViewTop;
@@ -72,15 +75,21 @@ struct Camera
 template <class Visit>
 constexpr void visitFields(CameraPose& pose, Visit&& visit)
 {
-    visit(pose.eyeX), visit(pose.eyeY), visit(pose.eyeZ), visit(pose.centreX), visit(pose.centreY);
-    visit(pose.centreZ), visit(pose.upX), visit(pose.upY), visit(pose.upZ);
+    auto& [eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ] = pose;
+    constexpr double r = MaxPoseReach;
+    visit(eyeX, {"eyeX", -r, r}), visit(eyeY, {"eyeY", -r, r}), visit(eyeZ, {"eyeZ", -r, r});
+    visit(centreX, {"centreX", -r, r}), visit(centreY, {"centreY", -r, r}), visit(centreZ, {"centreZ", -r, r});
+    visit(upX, {"upX", -r, r}), visit(upY, {"upY", -r, r}), visit(upZ, {"upZ", -r, r});
 }
 
 template <class Visit>
 constexpr void visitFields(Camera& camera, Visit&& visit)
 {
-    visit(camera.viewMode), visit(camera.viewDistance), visit(camera.viewPitch);
-    visit(camera.cameraTarget), visit(camera.cameraCurrent), visit(camera.cameraDrawn);
+    auto& [viewMode, viewDistance, viewPitch, cameraTarget, cameraCurrent, cameraDrawn] = camera;
+    visit(viewMode, {"viewMode", ViewNear, ViewAuto});
+    visit(viewDistance, {"viewDistance", MinViewDistance, MaxViewDistance});
+    visit(viewPitch, {"viewPitch", MinViewPitch, MaxViewPitch}), visit(cameraTarget, {"cameraTarget"});
+    visit(cameraCurrent, {"cameraCurrent"}), visit(cameraDrawn, {"cameraDrawn"});
 }
 static_assert(StartView == ViewTop, "a fresh camera stands at the top view");
 

@@ -20,6 +20,7 @@ constexpr int HeldPlus = 0x80;
 constexpr int HeldMinus = 0x100;
 constexpr int HeldShift = 0x8000;
 constexpr int HeldViewKeys = HeldPageUp | HeldPageDown | HeldPlus | HeldMinus;
+constexpr int HeldAnyKey = HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldViewKeys | HeldShift;
 constexpr double FineFactor = 0.1; // every held-key rate is multiplied by this while Shift is held
 
 constexpr double AimRate = 50.0;      // degrees per second while an arrow is held
@@ -58,7 +59,9 @@ struct Keys
 template <class Visit>
 constexpr void visitFields(Keys& keys, Visit&& visit)
 {
-    visit(keys.heldKeys), visit(keys.showAimHelp), visit(keys.showVelocities);
+    auto& [heldKeys, showAimHelp, showVelocities] = keys;
+    visit(heldKeys, {"heldKeys", 0, HeldAnyKey, HeldAnyKey}), visit(showAimHelp, {"showAimHelp", 0, 1});
+    visit(showVelocities, {"showVelocities", 0, 1});
 }
 
 int heldBitOf(SpecialKey key);

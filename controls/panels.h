@@ -2,6 +2,7 @@
 // far it has slid in from the left edge. The simulation step slides them; the overlay draws them.
 #pragma once
 
+#include "base/frame_clock.h"
 #include "match/match_state.h"
 
 struct Panel
@@ -16,7 +17,9 @@ struct Panel
 template <class Visit>
 constexpr void visitFields(Panel& panel, Visit&& visit)
 {
-    visit(panel.open), visit(panel.width), visit(panel.bottom), visit(panel.target), visit(panel.offset);
+    auto& [open, width, bottom, target, offset] = panel;
+    visit(open, {"open", 0, 1}), visit(width, {"width", 0, MaxWindowSide}), visit(bottom, {"bottom", 0, MaxWindowSide});
+    visit(target, {"target", 0, MaxWindowSide}), visit(offset, {"offset", 0, MaxWindowSide});
 }
 
 constexpr int PanelSlidePerStep = 3; // pixels per simulation step
@@ -43,7 +46,8 @@ struct Panels
 template <class Visit>
 constexpr void visitFields(Panels& panels, Visit&& visit)
 {
-    visit(panels.helpPanel), visit(panels.rulesPanel);
+    auto& [helpPanel, rulesPanel] = panels;
+    visit(helpPanel, {"helpPanel"}), visit(rulesPanel, {"rulesPanel"});
 }
 
 void togglePanel(Panel& panel);

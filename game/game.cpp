@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
@@ -10,239 +11,374 @@
 namespace
 {
 
-// A member with a field list of its own is a record, walked into; anything else is a number.
-template <class T>
-concept Record = requires(T& record) { visitFields(record, [](auto&) {}); };
-
-// Every number of a value, arrays element by element and records member by member, in their order:
-// the padding between members never shows, so two values that walk alike are the same game.
-template <class T, class Leaf>
-constexpr void walkNumbers(T& value, Leaf& leaf)
+// Every number once, with no names formed: what packing, comparing and hashing walk.
+template <class Leaf>
+void walkNumbers(Game& game, Leaf&& leaf)
 {
-    if constexpr (std::is_array_v<T>)
-    {
-        for (auto& element : value)
-        {
-            walkNumbers(element, leaf);
-        }
-    }
-    else if constexpr (Record<T>)
-    {
-        visitFields(value, [&](auto& member) { walkNumbers(member, leaf); });
-    }
-    else
-    {
-        static_assert(std::is_arithmetic_v<T>, "a game holds numbers, arrays and records only");
-        leaf(value);
-    }
+    walkGame(game, [&](auto& number, const FieldRange&, const FieldPath&) { leaf(number); });
 }
-
-// The members a record's field list names fill the record but for its tail padding: a member left
-// out of the list would leave a gap at least as large as the record's alignment.
-template <class T>
-constexpr bool listsEveryMember()
-{
-    T record{};
-    std::size_t bytes = 0;
-    visitFields(record, [&](auto& member) { bytes += sizeof(member); });
-    return (bytes + alignof(T) - 1) / alignof(T) * alignof(T) == sizeof(T);
-}
-static_assert(listsEveryMember<Clock>() && listsEveryMember<Random>() && listsEveryMember<Ball>());
-static_assert(listsEveryMember<World>() && listsEveryMember<Match>() && listsEveryMember<Shot>());
-static_assert(listsEveryMember<Referee>() && listsEveryMember<Keys>() && listsEveryMember<CameraPose>());
-static_assert(listsEveryMember<Camera>() && listsEveryMember<Panel>() && listsEveryMember<Panels>());
-static_assert(listsEveryMember<Game>());
 
 constexpr int countPackedBytes()
 {
     Game game{};
     int bytes = 0;
-    auto count = [&](auto& number) { bytes += (int)sizeof(number); };
-    walkNumbers(game, count);
+    walkGame(game, [&](auto& number, const FieldRange&, const FieldPath&) { bytes += (int)sizeof(number); });
     return bytes;
 }
 constexpr int PackedGameSize = countPackedBytes();
 static_assert(PackedGameSize <= (int)sizeof(Game));
 
-// The checks of validateGame write the first failure into the reason and stop there. A field of one
-// of several like records (a ball, a player's count) is named by a pattern that takes its index, and
-// the name is formed only when the check fails, so a game that passes costs no formatting.
+// How far two balls on the cloth can overlap in a game the rules reach. The physics resolves a contact
+// only after the step that made it, so a fast pair sinks into each other by up to one step's travel,
+// and a pair can come to rest still overlapping (a ball pressed between a cushion and the cue ball).
+// Measured over long random play (3000 seeded racks, 37438 shots with random aims, powers and
+// step lengths of 0.5..5 ms, checked at every one of 115 million steps, and the soak test's tables):
+// at most 3.07 cm at any step and 2.1 cm once every ball has stopped. Allowed is one step's travel at
+// the cue's top speed, 3.75 cm, which holds those with a small margin; two balls 1 cm apart are not.
+constexpr double MaxOverlap = MaxShotPower * MaxStepLength; // metres
+// A ball that is not falling is at most one step's travel beyond a cushion line while a shot runs: it
+// checks the lines before it moves (measured: 2.6 cm). Once the balls have stopped none was seen
+// beyond a line (the nearest 28 micrometres inside), as a ball that crosses one falls.
+constexpr double RollingClothMargin = MaxShotPower * MaxStepLength; // metres
+constexpr double RestingClothMargin = 0.0;                          // metres
+// No contact adds energy, so no ball is faster than the cue's top speed, but for the rounding.
+constexpr double MaxBallSpeed = MaxShotPower * (1.0 + 1e-12); // m/s
+constexpr double RotationTolerance = 1e-9; // how far an orientation's axes stray from unit and square
+constexpr double UnitTolerance = 1e-9;     // how far the drawn pose's up strays from unit and square
+
+double square(double value)
+{
+    return value * value;
+}
+
+// The checks write the first failure into the reason and stop there. A field is named by its place
+// in the walk ("world.balls[3].x"); the name is formed only when the check fails, so a game that
+// passes costs no formatting.
 struct Checker
 {
     char* reason;
     int size;
     int failed = 0;
 
-    void fail(const char* field, int index, double value, const char* expected)
+    void fail(const char* name, double value, const char* expected)
     {
         if (failed)
         {
             return;
         }
         failed = 1;
-        char name[64];
-        snprintf(name, sizeof name, field, index);
-        snprintf(reason, size, "%s is %g, %s", name, value, expected);
-    }
-    void range(const char* field, long long value, long long low, long long high, int index = -1)
-    {
-        if (value < low || value > high)
+        // Short where that gives the number back, else every digit, so a near miss shows.
+        char number[32];
+        snprintf(number, sizeof number, "%g", value);
+        if (std::strtod(number, nullptr) != value && value == value)
         {
-            char expected[64];
-            snprintf(expected, sizeof expected, "not within %lld..%lld", low, high);
-            fail(field, index, (double)value, expected);
+            snprintf(number, sizeof number, "%.17g", value);
+        }
+        snprintf(reason, size, "%s is %s, %s", name, number, expected);
+    }
+    void fail(const FieldPath& path, double value, const char* expected)
+    {
+        char name[96];
+        formatFieldPath(path, name, sizeof name);
+        fail(name, value, expected);
+    }
+    // A field of ball i, named as the walk names it.
+    void failBall(int i, const char* field, double value, const char* expected)
+    {
+        char name[96];
+        snprintf(name, sizeof name, "world.balls[%d].%s", i, field);
+        fail(name, value, expected);
+    }
+    template <class T>
+    void number(const T& value, const FieldRange& range, const FieldPath& path)
+    {
+        if (!((double)value >= range.low && (double)value <= range.high))
+        {
+            char expected[96];
+            snprintf(expected, sizeof expected, "not within %g..%g", range.low, range.high);
+            fail(path, (double)value, expected);
+        }
+        if constexpr (std::is_integral_v<T>)
+        {
+            if (range.bits != 0 && (value & ~(T)range.bits) != 0)
+            {
+                char expected[64];
+                snprintf(expected, sizeof expected, "with bits outside 0x%x", range.bits);
+                fail(path, (double)value, expected);
+            }
         }
     }
-    void bits(const char* field, int value, int allowed)
+    void require(int holds, const char* name, double value, const char* expected)
     {
-        if ((value & ~allowed) != 0)
+        if (!holds)
         {
-            char expected[64];
-            snprintf(expected, sizeof expected, "with bits outside 0x%x", allowed);
-            fail(field, -1, (double)value, expected);
-        }
-    }
-    void finite(const char* field, double value, int index = -1)
-    {
-        if (!std::isfinite(value))
-        {
-            fail(field, index, value, "not a finite number");
-        }
-    }
-    void within(const char* field, double value, double low, double high, int index = -1)
-    {
-        if (!(value >= low && value <= high))
-        {
-            char expected[64];
-            snprintf(expected, sizeof expected, "not within %g..%g", low, high);
-            fail(field, index, value, expected);
+            fail(name, value, expected);
         }
     }
 };
 
-constexpr int AllBalls = (1 << BallCount) - 1;
-constexpr int AllCushions = (1 << CushionCount) - 1;
-constexpr int AllHeldKeys = HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace | HeldPageUp | HeldPageDown |
-                            HeldPlus | HeldMinus | HeldShift;
-
-void checkClock(Checker& check, const Clock& clock)
-{
-    for (double value : {clock.clockNow, clock.clockPrev, clock.frameDelta, clock.titleTime})
-    {
-        check.finite("clock time", value);
-    }
-    check.within("clock.stepLength", clock.stepLength, 0.0, MaxStepLength);
-    check.range("clock.clockMilliseconds", clock.clockMilliseconds, 0, 1LL << 52);
-    check.range("clock.windowWidth", clock.windowWidth, 1, 1 << 16);
-    check.range("clock.windowHeight", clock.windowHeight, 1, 1 << 16);
-}
-
 // The lag between the two indices is fixed; an all-zero state would only ever draw zeros.
 void checkRandom(Checker& check, const Random& random)
 {
-    check.range("random.front", random.front, 0, RandomWords - 1);
-    check.range("random.rear", random.rear, 0, RandomWords - 1);
-    check.range("random lag", (random.front - random.rear + RandomWords) % RandomWords, RandomLag, RandomLag);
+    int lag = (random.front - random.rear + RandomWords) % RandomWords;
+    check.require(lag == RandomLag, "random.front - random.rear", lag, "not the generator's lag");
     int any = 0;
     for (std::int32_t word : random.words)
     {
         any |= word != 0;
     }
-    check.range("random words that are not zero", any, 1, 1);
+    check.require(any, "random.words", 0, "all zero, which draws only zeros");
 }
 
-void checkWorld(Checker& check, const World& world)
+// An orientation is a rotation: unit axes at right angles, and a last row and column of +0 but for
+// the corner 1, as the turns keep them exactly (they assert it). A ball that has never been put on the
+// table (a fresh game) has the all-zero matrix instead.
+int isOrientation(const double* m, int onTable)
 {
+    for (int i : {3, 7, 11, 12, 13, 14})
+    {
+        if (std::bit_cast<std::uint64_t>(m[i]) != 0)
+        {
+            return 0;
+        }
+    }
+    int zero = std::bit_cast<std::uint64_t>(m[15]) == 0;
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+    {
+        zero &= m[i] == 0.0;
+    }
+    if (zero)
+    {
+        return !onTable;
+    }
+    if (m[15] != 1.0)
+    {
+        return 0;
+    }
+    for (int a = 0; a < 3; a++)
+    {
+        for (int b = a; b < 3; b++)
+        {
+            double dot = m[4 * a] * m[4 * b] + m[4 * a + 1] * m[4 * b + 1] + m[4 * a + 2] * m[4 * b + 2];
+            if (!(std::fabs(dot - (a == b ? 1.0 : 0.0)) <= RotationTolerance))
+            {
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+// One ball on its own: its place in the table, the stages of a fall, its speed and orientation, and
+// where it can stand in the current phase.
+void checkBall(Checker& check, const Ball& ball, int i, int phase)
+{
+    if (ball.number != i)
+    {
+        check.failBall(i, "number", ball.number, "not the ball's index");
+    }
+    if (ball.mask != 1 << i)
+    {
+        check.failBall(i, "mask", ball.mask, "not 1 << the ball's index");
+    }
+    if (ball.falling == 0 && (ball.fallProgress != 0.0 || ball.fallSpeed != 0.0))
+    {
+        check.failBall(i, "fallProgress", ball.fallProgress, "with a fall under way on a ball that is not falling");
+    }
+    if (ball.falling == 1 && ball.onTable == 1 && ball.fallProgress > FallEnd)
+    {
+        check.failBall(i, "fallProgress", ball.fallProgress, "past the end of a fall on a ball still in play");
+    }
+    if (ball.falling == 1 && ball.onTable == 0 && !(ball.fallProgress > FallEnd && ball.fallSpeed == 0.0))
+    {
+        check.failBall(i, "fallProgress", ball.fallProgress, "short of the end of a fall on a ball out of play");
+    }
+    double speed = std::sqrt(square(ball.vx) + square(ball.vy));
+    if (!(speed <= MaxBallSpeed))
+    {
+        check.failBall(i, "vx", ball.vx, "with vy a speed above the cue's top speed");
+    }
+    if (!isOrientation(ball.orientation, ball.onTable))
+    {
+        check.failBall(i, "orientation", ball.orientation[0], "not a rotation");
+    }
+    if (ball.onTable == 0)
+    {
+        return;
+    }
+    if (phase != PhaseRolling && (ball.vx != 0.0 || ball.vy != 0.0 || ball.falling != 0))
+    {
+        check.failBall(i, ball.falling ? "falling" : "vx", ball.falling ? 1.0 : ball.vx,
+                       "moving on the table while no shot runs");
+    }
+    double margin = phase == PhaseRolling ? RollingClothMargin : RestingClothMargin;
+    if (ball.falling == 0 && !(std::fabs(ball.x) <= TableHalfLength + margin))
+    {
+        check.failBall(i, "x", ball.x, "off the cloth for a ball in play that is not falling");
+    }
+    if (ball.falling == 0 && !(std::fabs(ball.y) <= TableHalfWidth + margin))
+    {
+        check.failBall(i, "y", ball.y, "off the cloth for a ball in play that is not falling");
+    }
+}
+
+void checkWorld(Checker& check, const World& world, int phase)
+{
+    int onTable = 0;
     for (int i = 0; i < BallCount; i++)
     {
-        const Ball& ball = world.balls[i];
-        check.range("ball %d number", ball.number, i, i, i);
-        check.range("ball %d mask", ball.mask, 1 << i, 1 << i, i);
-        check.range("ball %d onTable", ball.onTable, 0, 1, i);
-        check.range("ball %d falling", ball.falling, 0, 1, i);
-        check.range("ball %d pocket", ball.pocket, 0, PocketCount, i);
-        for (double value : {ball.x, ball.y, ball.vx, ball.vy, ball.fallProgress, ball.fallSpeed})
+        checkBall(check, world.balls[i], i, phase);
+        onTable |= world.balls[i].onTable ? 1 << i : 0;
+    }
+    if ((world.movingMask & ~onTable) != 0 || (phase != PhaseRolling && world.movingMask != 0))
+    {
+        check.fail("world.movingMask", world.movingMask, "marking a ball out of play or a move while no shot runs");
+    }
+    double limit = square(2.0 * BallRadius - MaxOverlap);
+    for (int i = 0; i < BallCount; i++)
+    {
+        const Ball& a = world.balls[i];
+        for (int j = i + 1; j < BallCount && a.onTable && !a.falling; j++)
         {
-            check.finite("ball %d position or motion", value, i);
-        }
-        for (double value : ball.orientation)
-        {
-            check.finite("ball %d orientation", value, i);
+            const Ball& b = world.balls[j];
+            double distance = square(a.x - b.x) + square(a.y - b.y);
+            if (b.onTable && !b.falling && distance < limit)
+            {
+                char name[64];
+                snprintf(name, sizeof name, "the distance of balls %d and %d", i, j);
+                check.fail(name, std::sqrt(distance), "closer than play leaves two balls on the cloth");
+            }
         }
     }
-    check.bits("world.movingMask", world.movingMask, AllBalls);
 }
 
-void checkMatch(Checker& check, const Match& match)
+// The standing of the match against the balls: the cue ball in hand while placing and on the cloth
+// while aiming, and the counts and records the referee keeps.
+void checkMatch(Checker& check, const Game& game)
 {
-    check.range("match.gamePhase", match.gamePhase, PhaseGameOver, PhasePlacing);
-    check.range("match.currentPlayer", match.currentPlayer, 0, PlayerCount - 1);
-    check.range("match.groupBall", match.groupBall, 0, BallCount - 1);
-    if (match.groupBall == 8)
+    const Match& match = game.match;
+    const Ball& cue = game.world.balls[0];
+    if (match.gamePhase == PhasePlacing)
     {
-        check.fail("match.groupBall", -1, 8, "the eight, which belongs to no group");
+        check.require(cue.onTable == 0, "world.balls[0].onTable", cue.onTable, "on the table while it is in hand");
+        check.require(cue.x >= HeadSpotX && cue.x <= HandMaxX, "world.balls[0].x", cue.x,
+                      "outside the head area while the cue ball is in hand");
+        check.require(std::fabs(cue.y) <= HandMaxAbsY, "world.balls[0].y", cue.y,
+                      "outside the head area while the cue ball is in hand");
     }
+    if (match.gamePhase == PhaseAiming)
+    {
+        check.require(cue.onTable == 1, "world.balls[0].onTable", cue.onTable, "off the table while aiming");
+    }
+    check.require(match.groupBall != 8, "match.groupBall", 8, "the eight, which belongs to no group");
     for (int p = 0; p < PlayerCount; p++)
     {
-        check.range("match.foulCount[%d]", match.foulCount[p], 0, 1 << 20, p);
-        check.range("match.targetPocket[%d]", match.targetPocket[p], 0, PocketCount, p);
+        check.require(match.foulCount[p] < FoulsToLose || match.gamePhase == PhaseGameOver, "match.foulCount",
+                      match.foulCount[p], "the losing count in a game that goes on");
     }
-    check.range("match.mustCross", match.mustCross, 0, RuleWordBits);
-    check.bits("match.ruleFlags", match.ruleFlags, RuleWordBits);
+    const Shot& shot = game.shot;
+    int counted = std::popcount((unsigned)shot.cueCushionMask);
+    check.require(shot.cueCushionCount == counted, "shot.cueCushionCount", shot.cueCushionCount,
+                  "not the number of cushions in shot.cueCushionMask");
+    const Referee& referee = game.referee;
+    check.require(isKnownMessage(referee.messageId), "referee.messageId", referee.messageId,
+                  "not a message the referee knows");
+    check.require(referee.groupDecider != 8, "referee.groupDecider", 8, "the eight, which decides no group");
 }
 
-void checkShot(Checker& check, const Shot& shot)
+// The panels keep their layout, slide towards the side they are open to and stay within their width;
+// the drawn pose keeps a unit up square to its line of sight.
+void checkControls(Checker& check, const Camera& camera, const Panels& panels)
 {
-    for (double value : {shot.aimAngle, shot.shotPower, shot.aimOriginX, shot.aimOriginY, shot.shotTime})
+    const CameraPose& c = camera.cameraDrawn;
+    double sx = c.centreX - c.eyeX;
+    double sy = c.centreY - c.eyeY;
+    double sz = c.centreZ - c.eyeZ;
+    double sight = std::sqrt(sx * sx + sy * sy + sz * sz);
+    double up = std::sqrt(c.upX * c.upX + c.upY * c.upY + c.upZ * c.upZ);
+    check.require(std::fabs(up - 1.0) < UnitTolerance, "camera.cameraDrawn up", up, "not of unit length");
+    double lean = sight > 0.0 ? std::fabs(c.upX * sx + c.upY * sy + c.upZ * sz) / sight : 0.0;
+    check.require(lean < UnitTolerance, "camera.cameraDrawn up", lean, "leaning along the line of sight");
+    struct Laid
     {
-        check.finite("shot aim, power or time", value);
+        const Panel& panel;
+        const char* name;
+        int width;
+        int bottom;
+    };
+    for (const Laid& laid : {Laid{panels.helpPanel, "panels.helpPanel", HelpPanelWidth, HelpPanelBottom},
+                             Laid{panels.rulesPanel, "panels.rulesPanel", RulesPanelWidth, RulesPanelBottom}})
+    {
+        const Panel& panel = laid.panel;
+        char name[64];
+        snprintf(name, sizeof name, "%s.width", laid.name);
+        check.require(panel.width == laid.width, name, panel.width, "not the panel's layout");
+        snprintf(name, sizeof name, "%s.bottom", laid.name);
+        check.require(panel.bottom == laid.bottom, name, panel.bottom, "not the panel's layout");
+        snprintf(name, sizeof name, "%s.target", laid.name);
+        check.require(panel.target == (panel.open ? panel.width : 0), name, panel.target,
+                      "not the side the panel slides to");
+        snprintf(name, sizeof name, "%s.offset", laid.name);
+        check.require(panel.offset <= panel.width, name, panel.offset, "beyond the panel's width");
     }
-    check.range("shot.placementValid", shot.placementValid, 0, 1);
-    check.bits("shot.pocketedMask", shot.pocketedMask, AllBalls);
-    check.range("shot.firstContact", shot.firstContact, 0, BallCount - 1);
-    check.bits("shot.cueCushionMask", shot.cueCushionMask, AllCushions);
-    check.range("shot.cueCushionCount", shot.cueCushionCount, std::popcount((unsigned)shot.cueCushionMask),
-                std::popcount((unsigned)shot.cueCushionMask));
 }
 
-void checkReferee(Checker& check, const Referee& referee)
+// A ball set down by hand or by a script: a finite spot on the cloth, at most touching another ball.
+int checkBallSpot(Checker& check, const World& world, int number)
 {
-    check.finite("referee.messageExpiry", referee.messageExpiry);
-    if (!isKnownMessage(referee.messageId))
+    const Ball& ball = world.balls[number];
+    char name[64];
+    snprintf(name, sizeof name, "ball %d: x", number);
+    check.require(std::fabs(ball.x) <= TableHalfLength - BallRadius, name, ball.x, "not on the cloth");
+    snprintf(name, sizeof name, "ball %d: y", number);
+    check.require(std::fabs(ball.y) <= TableHalfWidth - BallRadius, name, ball.y, "not on the cloth");
+    for (int other = 0; other < BallCount && !check.failed; other++)
     {
-        check.fail("referee.messageId", -1, referee.messageId, "not a message the referee knows");
+        const Ball& b = world.balls[other];
+        double distance = square(ball.x - b.x) + square(ball.y - b.y);
+        if (other != number && b.onTable && !b.falling && distance < ContactDistanceSquared)
+        {
+            snprintf(name, sizeof name, "balls %d and %d: the distance", number, other);
+            check.fail(name, std::sqrt(distance), "less than a ball's diameter, so they overlap");
+        }
     }
-    check.range("referee.groupDecider", referee.groupDecider, 0, BallCount - 1);
-    check.range("referee.legalPocket", referee.legalPocket, 0, PocketCount);
+    return !check.failed;
 }
 
-void checkControls(Checker& check, const Keys& keys, const Camera& camera, const Panels& panels)
+void finishReason(const Checker& check, char* reason, int size)
 {
-    check.bits("keys.heldKeys", keys.heldKeys, AllHeldKeys);
-    check.range("keys.showAimHelp", keys.showAimHelp, 0, 1);
-    check.range("keys.showVelocities", keys.showVelocities, 0, 1);
-    check.range("camera.viewMode", camera.viewMode, ViewNear, ViewAuto);
-    for (int slot = 0; slot < ChaseViewCount; slot++)
+    if (!check.failed && size > 0)
     {
-        check.within("camera.viewDistance", camera.viewDistance[slot], MinViewDistance, MaxViewDistance);
-        check.within("camera.viewPitch", camera.viewPitch[slot], MinViewPitch, MaxViewPitch);
-    }
-    for (CameraPose pose : {camera.cameraTarget, camera.cameraCurrent, camera.cameraDrawn})
-    {
-        auto finite = [&](double& value) { check.finite("camera pose", value); };
-        walkNumbers(pose, finite);
-    }
-    for (const Panel& panel : {panels.helpPanel, panels.rulesPanel})
-    {
-        check.range("panel open", panel.open, 0, 1);
-        check.range("panel width", panel.width, 0, 1 << 16);
-        check.range("panel bottom", panel.bottom, 0, 1 << 16);
-        check.range("panel target", panel.target, panel.open ? panel.width : 0, panel.open ? panel.width : 0);
-        check.range("panel offset", panel.offset, 0, panel.width);
+        reason[0] = '\0';
     }
 }
 
 } // namespace
+
+int formatFieldPath(const FieldPath& path, char* text, int size)
+{
+    int length = 0;
+    if (path.parent != nullptr)
+    {
+        length = formatFieldPath(*path.parent, text, size);
+    }
+    int room = size - length > 0 ? size - length : 0;
+    int added = 0;
+    if (path.name == nullptr && path.index >= 0)
+    {
+        added = snprintf(text + length, room, "[%d]", path.index);
+    }
+    else if (path.name != nullptr && path.parent != nullptr)
+    {
+        added = snprintf(text + length, room, length > 0 ? ".%s" : "%s", path.name);
+    }
+    else if (size > 0 && length == 0)
+    {
+        text[0] = '\0';
+    }
+    length += added;
+    return length < size ? length : (size > 0 ? size - 1 : 0);
+}
 
 int packedGameSize()
 {
@@ -294,22 +430,41 @@ std::uint64_t hashGame(const Game& game)
     return hash;
 }
 
-// A value the game could have reached, as far as the fields alone tell: every index within its
-// table, every number finite, every mask within its bits. Returns 1, or 0 with the first wrong field
-// named in the reason.
+// A value the game could have reached, as far as its fields tell: every number within the range its
+// record's list gives it, and the fields agreeing with each other as play leaves them. Returns 1, or 0
+// with the first wrong field named in the reason.
 int validateGame(const Game& game, char* reason, int size)
 {
     Checker check = {reason, size};
-    checkClock(check, game.clock);
+    walkGame(const_cast<Game&>(game),
+             [&](const auto& number, const FieldRange& range, const FieldPath& path) { check.number(number, range, path); });
     checkRandom(check, game.random);
-    checkWorld(check, game.world);
-    checkMatch(check, game.match);
-    checkShot(check, game.shot);
-    checkReferee(check, game.referee);
-    checkControls(check, game.keys, game.camera, game.panels);
-    if (!check.failed && size > 0)
+    checkWorld(check, game.world, game.match.gamePhase);
+    checkMatch(check, game);
+    checkControls(check, game.camera, game.panels);
+    finishReason(check, reason, size);
+    return !check.failed;
+}
+
+// A set-up's one ball, or every ball in play, against the cloth and the other balls in play.
+int checkSetUpBall(const World& world, int number, char* reason, int size)
+{
+    Checker check = {reason, size};
+    checkBallSpot(check, world, number);
+    finishReason(check, reason, size);
+    return !check.failed;
+}
+
+int checkSetUp(const World& world, char* reason, int size)
+{
+    Checker check = {reason, size};
+    for (int number = 0; number < BallCount && !check.failed; number++)
     {
-        reason[0] = '\0';
+        if (world.balls[number].onTable)
+        {
+            checkBallSpot(check, world, number);
+        }
     }
+    finishReason(check, reason, size);
     return !check.failed;
 }

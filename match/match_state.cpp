@@ -1,5 +1,7 @@
 #include "match/match_state.h"
 
+#include <cstdio>
+
 #include "physics/rotation.h"
 #include "physics/world.h"
 
@@ -160,4 +162,50 @@ void rackBalls(Match& match, World& world, Random& random)
     match.currentPlayer = 0;
     match.groupBall = 0;
     match.mustCross = 0;
+}
+
+// Eight-ball is lost when the eight drops early, so a table without it is one only free play reaches.
+int checkEightPresent(const Match& match, const World& world, char* reason, int size)
+{
+    if (!(match.ruleFlags & RuleFreePlay) && world.balls[8].onTable == 0)
+    {
+        snprintf(reason, size, "the eight is missing; a table without it needs the free_play rule");
+        return 0;
+    }
+    return 1;
+}
+
+// The losing count of fouls in a row ends the game, so a game that goes on has fewer.
+int checkFoulCounts(const Match& match, char* reason, int size)
+{
+    for (int p = 0; p < PlayerCount; p++)
+    {
+        if (match.foulCount[p] < 0 || match.foulCount[p] >= FoulsToLose)
+        {
+            snprintf(reason, size, "player %d has %d fouls in a row; the %dth ends the game, so each count is 0 to %d",
+                     p, match.foulCount[p], FoulsToLose, FoulsToLose - 1);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Without free play the player to move must have a ball to play: one of the group, or the eight once
+// the group is cleared. A game where none is left has already been decided.
+int checkLegalBallLeft(const Match& match, const World& world, char* reason, int size)
+{
+    if (match.ruleFlags & RuleFreePlay)
+    {
+        return 1;
+    }
+    int eightAllowed = mayPlayEight(match, world);
+    for (int number = 1; number < BallCount; number++)
+    {
+        if (world.balls[number].onTable && isLegalBall(match, number, eightAllowed))
+        {
+            return 1;
+        }
+    }
+    snprintf(reason, size, "player %d has no ball on the table to play", match.currentPlayer);
+    return 0;
 }

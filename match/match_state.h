@@ -41,6 +41,7 @@ constexpr double FootSpotY = 0.0;
 static_assert(HeadSpotX == 0.71 && FootSpotX == -0.71, "the spots to the bit");
 
 constexpr int PlayerCount = 2;
+constexpr int FoulsToLose = 3; // fouls in a row under rule 7 that lose the game
 
 // The standing of one game between the shots: phase, turn, groups, fouls, targets and the options.
 // A fresh value is the state before the first rack.
@@ -58,8 +59,12 @@ struct Match
 template <class Visit>
 constexpr void visitFields(Match& match, Visit&& visit)
 {
-    visit(match.gamePhase), visit(match.currentPlayer), visit(match.groupBall), visit(match.foulCount);
-    visit(match.targetPocket), visit(match.mustCross), visit(match.ruleFlags);
+    auto& [gamePhase, currentPlayer, groupBall, foulCount, targetPocket, mustCross, ruleFlags] = match;
+    visit(gamePhase, {"gamePhase", PhaseGameOver, PhasePlacing}), visit(currentPlayer, {"currentPlayer", 0, PlayerCount - 1});
+    visit(groupBall, {"groupBall", 0, BallCount - 1}), visit(foulCount, {"foulCount", 0, FoulsToLose});
+    visit(targetPocket, {"targetPocket", 0, PocketCount});
+    visit(mustCross, {"mustCross", 0, RuleMustCrossHalf, RuleMustCrossHalf});
+    visit(ruleFlags, {"ruleFlags", 0, RuleWordBits, RuleWordBits});
 }
 
 // Player 1's group is the other one: flipping bit 3 of a ball number (1..7 against 9..15) turns a
@@ -73,3 +78,8 @@ int shooterPlaysStripes(const Match& match);
 int mayPlayEight(const Match& match, const World& world);
 int isLegalBall(const Match& match, int number, int eightAllowed);
 void rackBalls(Match& match, World& world, Random& random);
+// The standing of a position set up by hand, as the rules can reach it; each returns 1, or 0 with the
+// reason written.
+int checkEightPresent(const Match& match, const World& world, char* reason, int size);
+int checkFoulCounts(const Match& match, char* reason, int size);
+int checkLegalBallLeft(const Match& match, const World& world, char* reason, int size);

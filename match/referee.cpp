@@ -25,7 +25,6 @@ const char playerNames[PlayerCount][PlayerNameSize] = {"Spieler 1", "Spieler 2"}
 namespace
 {
 
-constexpr int FoulsToLose = 3;
 constexpr int CushionsExcusingNoContact = 3; // a shot that reaches this many cushions touched enough
 
 int anyObjectBallOnTable(const World& world)

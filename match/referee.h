@@ -43,7 +43,9 @@ struct Referee
 template <class Visit>
 constexpr void visitFields(Referee& referee, Visit&& visit)
 {
-    visit(referee.messageExpiry), visit(referee.messageId), visit(referee.groupDecider), visit(referee.legalPocket);
+    auto& [messageExpiry, messageId, groupDecider, legalPocket] = referee;
+    visit(messageExpiry, {"messageExpiry"}), visit(messageId, {"messageId", 0, MsgWithPlayer | (MessageCount - 1)});
+    visit(groupDecider, {"groupDecider", 0, BallCount - 1}), visit(legalPocket, {"legalPocket", 0, PocketCount});
 }
 
 // What a judged shot did, from the shooter's side: the one account of a shot that the game, the

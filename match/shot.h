@@ -21,6 +21,9 @@ constexpr double MaxShotPower = 7.5;           // m/s
 // 5 is the tournaments' high level and 0 plays the shot exactly.
 constexpr double NoiseAngleSigma = 0.125; // degrees
 constexpr double NoiseSpeedSigma = 0.075; // m/s
+// The aim is never wrapped, but the arrows turn it by 50 degrees a second: a century of holding one
+// stays far below this, and up to it the conversion to radians keeps the angle.
+constexpr double AimAngleLimit = 1e12; // degrees
 
 // The aim, the cue ball in hand and what the running shot has done so far. The shot's records start
 // afresh when it is played and gather each physics step's events until the referee judges them.
@@ -42,9 +45,14 @@ struct Shot
 template <class Visit>
 constexpr void visitFields(Shot& shot, Visit&& visit)
 {
-    visit(shot.aimAngle), visit(shot.shotPower), visit(shot.aimOriginX), visit(shot.aimOriginY);
-    visit(shot.shotTime), visit(shot.placementValid), visit(shot.pocketedMask), visit(shot.firstContact);
-    visit(shot.cueCushionMask), visit(shot.cueCushionCount);
+    auto& [aimAngle, shotPower, aimOriginX, aimOriginY, shotTime, placementValid, pocketedMask, firstContact,
+           cueCushionMask, cueCushionCount] = shot;
+    visit(aimAngle, {"aimAngle", -AimAngleLimit, AimAngleLimit}), visit(shotPower, {"shotPower", 0.0});
+    visit(aimOriginX, {"aimOriginX", -BallReachX, BallReachX}), visit(aimOriginY, {"aimOriginY", -BallReachY, BallReachY});
+    visit(shotTime, {"shotTime"}), visit(placementValid, {"placementValid", 0, 1});
+    visit(pocketedMask, {"pocketedMask", 0, AllBallBits, AllBallBits}), visit(firstContact, {"firstContact", 0, BallCount - 1});
+    visit(cueCushionMask, {"cueCushionMask", 0, AllCushionBits, AllCushionBits});
+    visit(cueCushionCount, {"cueCushionCount", 0, CushionCount});
 }
 
 // The hand that plays the shots of one player or one study: its noise and the generator its errors

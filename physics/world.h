@@ -4,6 +4,26 @@
 // pointing down; ball centres lie in the plane z = 0, the cloth in z = +BallRadius.
 #pragma once
 
+#include "base/fields.h"
+
+constexpr int BallCount = 16;
+constexpr int PocketCount = 6;
+constexpr double TableHalfLength = 1.42;       // end cushion lines at x = +-1.42
+constexpr double TableHalfWidth = 0.71;        // side cushion lines at y = +-0.71
+constexpr double FallAcceleration = 15.0;   // growth of fallSpeed per second
+constexpr double FallEnd = 1.0;             // fallProgress beyond which a ball leaves play
+// Where a ball can be, for the check of a saved game: a ball checks the cushion lines before it moves,
+// so it is flagged falling at most one step beyond a line, and falls where it is (a pocket's capture
+// circle ends 0.0555 m beyond the corner lines); 0.1 m beyond the lines holds both with room.
+constexpr double BallReach = 0.1;
+constexpr double BallReachX = TableHalfLength + BallReach; // metres
+constexpr double BallReachY = TableHalfWidth + BallReach;  // metres
+// A fall from rest to FallEnd at FallAcceleration reaches sqrt(2 * 15 * 1) = 5.48 per second, and the
+// step that ends it adds at most one step's worth (5 ms at that speed) beyond FallEnd.
+constexpr double MaxFallSpeed = 6.0;       // per second
+constexpr double MaxFallProgress = 1.05;   // the progress a finished fall can stop at
+constexpr double MaxRotationEntry = 1.0 + 1e-9; // an orientation entry, with the rounding of its updates
+
 struct Ball
 {
     int number = 0;              // 0..15, always equal to the index in balls
@@ -23,9 +43,12 @@ struct Ball
 template <class Visit>
 constexpr void visitFields(Ball& ball, Visit&& visit)
 {
-    visit(ball.number), visit(ball.mask), visit(ball.onTable), visit(ball.falling), visit(ball.pocket);
-    visit(ball.x), visit(ball.y), visit(ball.fallProgress), visit(ball.vx), visit(ball.vy), visit(ball.fallSpeed);
-    visit(ball.orientation);
+    auto& [number, mask, onTable, falling, pocket, x, y, fallProgress, vx, vy, fallSpeed, orientation] = ball;
+    visit(number, {"number", 0, BallCount - 1}), visit(mask, {"mask", 1, 1 << (BallCount - 1)});
+    visit(onTable, {"onTable", 0, 1}), visit(falling, {"falling", 0, 1}), visit(pocket, {"pocket", 0, PocketCount});
+    visit(x, {"x", -BallReachX, BallReachX}), visit(y, {"y", -BallReachY, BallReachY});
+    visit(fallProgress, {"fallProgress", 0.0, MaxFallProgress}), visit(vx, {"vx"}), visit(vy, {"vy"});
+    visit(fallSpeed, {"fallSpeed", 0.0, MaxFallSpeed}), visit(orientation, {"orientation", -MaxRotationEntry, MaxRotationEntry});
 }
 
 struct CushionSegment
@@ -37,8 +60,6 @@ struct CushionSegment
     double length;  // metres
 };
 
-constexpr double TableHalfLength = 1.42;       // end cushion lines at x = +-1.42
-constexpr double TableHalfWidth = 0.71;        // side cushion lines at y = +-0.71
 constexpr double BallRadius = 0.0305;          // the diameter 0.061 is twice this
 constexpr double PocketOffset = 0.0255;        // pocket centres beyond the cushion lines; cushion depth
 constexpr double CornerPocketRadius = 0.08601; // capture radius; also where a straight face stops
@@ -48,15 +69,13 @@ constexpr double RollingDeceleration = 0.1; // m/s of speed lost per second
 constexpr double CushionLoss = 0.2;         // speed-loss factor, weighted by how directly it strikes
 constexpr double BallRestitution = 0.925;   // applied to both whole velocities after a contact
 constexpr double PocketPull = 1.0;          // per second, towards the pocket centre
-constexpr double FallAcceleration = 15.0;   // growth of fallSpeed per second
-constexpr double FallEnd = 1.0;             // fallProgress beyond which a ball leaves play
 
 static_assert(ContactDistanceSquared == 0.003721, "the contact limit is 0.061^2 to the bit");
 
-constexpr int BallCount = 16;
 constexpr int CushionCount = 6;
+constexpr int AllBallBits = (1 << BallCount) - 1;
+constexpr int AllCushionBits = (1 << CushionCount) - 1;
 constexpr int CushionSegmentCount = 18;
-constexpr int PocketCount = 6;
 
 struct Pocket
 {
@@ -112,7 +131,8 @@ struct World
 template <class Visit>
 constexpr void visitFields(World& world, Visit&& visit)
 {
-    visit(world.balls), visit(world.movingMask);
+    auto& [balls, movingMask] = world;
+    visit(balls, {"balls"}), visit(movingMask, {"movingMask", 0, AllBallBits, AllBallBits});
 }
 
 // What one physics step did that the rules care about; the physics knows nothing of groups or legal

@@ -549,10 +549,10 @@ void requireSensiblePosition(const Game& game, int inHand)
     {
         refuse("balls: no object ball on the table; the game would already be over");
     }
-    if (!(match.ruleFlags & RuleFreePlay) && world.balls[8].onTable == 0)
+    char reason[ReasonSize];
+    if (!checkEightPresent(match, world, reason, sizeof reason))
     {
-        refuse("balls: the eight is missing; eight-ball is lost when the eight drops early, so a table "
-               "without it needs the free_play rule");
+        refuse(std::string("balls: ") + reason);
     }
     if (!inHand && world.balls[0].onTable == 0)
     {
@@ -562,13 +562,13 @@ void requireSensiblePosition(const Game& game, int inHand)
     {
         refuse("in_hand: the cue ball in hand needs the ball_in_hand rule");
     }
-    for (int p = 0; p < PlayerCount; p++)
+    if (!checkFoulCounts(match, reason, sizeof reason))
     {
-        if (match.foulCount[p] < 0 || match.foulCount[p] > 2)
-        {
-            refuse("fouls: " + std::to_string(match.foulCount[p]) +
-                   " fouls in a row; the third ends the game, so each count is 0 to 2");
-        }
+        refuse(std::string("fouls: ") + reason);
+    }
+    if (!checkLegalBallLeft(match, world, reason, sizeof reason))
+    {
+        refuse(std::string("balls: ") + reason + "; the game would already be over");
     }
     if (!inHand && match.mustCross != 0 && world.balls[0].x < HeadSpotX)
     {
@@ -602,6 +602,11 @@ Game setUpGame(int flags, int player, int groupBall, std::array<int, 2> fouls, s
         }
         placeBall(game.world, number, x, y);
         cueGiven |= number == 0;
+    }
+    char reason[ReasonSize];
+    if (!checkSetUp(game.world, reason, sizeof reason))
+    {
+        refuse(reason);
     }
     requireValid(game, "position");
     requireSensiblePosition(game, inHand);

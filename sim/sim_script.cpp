@@ -427,7 +427,15 @@ int runBall(Simulator& simulator, const Line& line, ScriptOutput& output)
     {
         return 0;
     }
-    placeBall(simulator.game.world, (int)number, x, y, vx, vy);
+    // The spot is checked as every set-up's is; the simulator still lets a ball be set rolling.
+    World placed = simulator.game.world;
+    placeBall(placed, (int)number, x, y, vx, vy);
+    char reason[ReasonSize];
+    if (!checkSetUpBall(placed, (int)number, reason, sizeof reason))
+    {
+        return fail(output, "'ball': %s", reason);
+    }
+    simulator.game.world = placed;
     return 1;
 }
 

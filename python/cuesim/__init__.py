@@ -389,15 +389,16 @@ class Table:
     """One game of eight-ball: a new game with a seeded rack, or any position with chosen balls.
 
     Table(seed=7) racks as the game does with seed 7; Table() racks with seed 1, as the game's first
-    rack does. Table(balls={0: (0.7, 0.0), 8: (-0.9, 0.3)}) clears the table and puts the given balls
-    on it by number, at (x, y) in metres. The standing of the match, named as Match names it:
+    rack does. Table(balls={0: (0.7, 0.0), 8: (-0.9, 0.3), 3: (-0.5, -0.2)}) clears the table and puts
+    the given balls on it by number, at (x, y) in metres, each on the cloth and at most touching another. The standing of the match, named as Match names it:
     player, who shoots; groups, (player 0's, player 1's) as ("solids", "stripes") or the other way
     round, None for an open table; fouls, fouls in a row per player (0 to 2: the third ends the
     game); target_pockets, per player the pocket 1 to 6 the eight must go into, 0 while not fixed;
     must_cross, the cue ball placed in hand must still cross the centre line (None: as the rules say
     for a cue ball in hand, else no); in_hand, the player has the cue ball in hand and places it
     first (the phase is then "placing"; ball 0, when given, is where the hand starts). The cue ball
-    is needed unless in hand; without the free_play rule so is the eight.
+    is needed unless in hand; without the free_play rule so is the eight, and the player to move needs
+    a ball to play.
     rules: a mapping of RULES names to True/False (the others keep their default), or a collection
     of the names to switch on (all others off). A turn starts aiming at the nearest ball the player
     may play.

@@ -363,12 +363,17 @@ void checkClock(const FuzzRun& run)
 }
 
 // Whatever the events, the game stays a value that validateGame accepts, as a saved game must. The
-// one exception is the frame delta, which OpFrameDelta hands straight to the pacing as any double
-// and which no clock reading ever gives; the next frame replaces it.
+// exceptions are the clock's own: the frame delta, which OpFrameDelta hands straight to the pacing as
+// any double and which no clock reading ever gives (the next frame replaces it), and the readings
+// below zero that OpClockReading and OpFrameTicks give, where the platform's clock only adds unsigned
+// steps to its start at 0. Such a reading must still be finite.
 void checkValidGame(const FuzzRun& run)
 {
     Game game = run.game;
     game.clock.frameDelta = 0.0;
+    game.clock.clockNow = std::fabs(game.clock.clockNow);
+    game.clock.clockPrev = std::fabs(game.clock.clockPrev);
+    game.clock.titleTime = std::fabs(game.clock.titleTime);
     char reason[ReasonSize];
     int valid = validateGame(game, reason, sizeof reason);
     expect(run, valid, reason);

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <limits>
 #include <vector>
 
@@ -37,6 +40,12 @@ void finishShot(Game& game)
 }
 
 using Change = std::function<void(Game&)>;
+
+struct Refusal
+{
+    const char* named; // expected in the reason
+    Change change;
+};
 
 } // namespace
 
@@ -142,41 +151,62 @@ TEST(Game, SameGameTellsTheSignOfZero)
     EXPECT_TRUE(sameGame(negative, positive));
 }
 
-// One number changed anywhere in the value, in each record, changes the hash and the comparison.
+// One number changed anywhere in the value changes the hash and the comparison: every number the
+// records' lists name, found by the same walk that packs and hashes, each changed on its own.
 TEST(Game, HashChangesWithAnySingleNumber)
 {
-    struct Case
-    {
-        const char* field;
-        Change change;
-    };
-    const Case cases[] = {
-        {"clock.clockNow", [](Game& g) { g.clock.clockNow = std::nextafter(g.clock.clockNow, 1.0); }},
-        {"clock.lastClockReading", [](Game& g) { g.clock.lastClockReading++; }},
-        {"random.words[30]", [](Game& g) { g.random.words[30] ^= 1; }},
-        {"random.rear", [](Game& g) { g.random.rear = (g.random.rear + 1) % RandomWords; }},
-        {"ball 15 orientation[10]", [](Game& g) { g.world.balls[15].orientation[10] *= -1.0; }},
-        {"ball 0 fallSpeed", [](Game& g) { g.world.balls[0].fallSpeed = 1e-300; }},
-        {"world.movingMask", [](Game& g) { g.world.movingMask ^= 0x8000; }},
-        {"match.targetPocket[1]", [](Game& g) { g.match.targetPocket[1] = 4; }},
-        {"match.ruleFlags", [](Game& g) { g.match.ruleFlags ^= RuleThreeFouls; }},
-        {"shot.cueCushionCount", [](Game& g) { g.shot.cueCushionCount++; }},
-        {"shot.aimOriginY", [](Game& g) { g.shot.aimOriginY += 0.5; }},
-        {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = 3; }},
-        {"keys.showVelocities", [](Game& g) { g.keys.showVelocities = 1; }},
-        {"camera.viewPitch[1]", [](Game& g) { g.camera.viewPitch[1] += 0.01; }},
-        {"camera.cameraDrawn.upZ", [](Game& g) { g.camera.cameraDrawn.upZ = -0.0; }},
-        {"panels.rulesPanel.offset", [](Game& g) { g.panels.rulesPanel.offset = 3; }},
-    };
     const Game original = breakAfter(900);
     const std::uint64_t hash = hashGame(original);
-    for (const Case& c : cases)
+    int count = 0;
+    Game counted = original;
+    walkGame(counted, [&](auto&, const FieldRange&, const FieldPath&) { count++; });
+    ASSERT_GT(count, BallCount * 28) << "every ball's 28 numbers and the rest";
+    for (int target = 0; target < count; target++)
     {
         Game changed = original;
-        c.change(changed);
-        EXPECT_FALSE(sameGame(changed, original)) << c.field;
-        EXPECT_NE(hashGame(changed), hash) << c.field;
+        char name[96] = "";
+        int at = 0;
+        walkGame(changed, [&](auto& number, const FieldRange&, const FieldPath& path) {
+            if (at++ != target)
+            {
+                return;
+            }
+            formatFieldPath(path, name, sizeof name);
+            if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(number)>>)
+            {
+                number = number == 0.0 && !std::signbit(number) ? -0.0 : std::nextafter(number, 1e300);
+            }
+            else
+            {
+                number ^= 1;
+            }
+        });
+        EXPECT_FALSE(sameGame(changed, original)) << name;
+        EXPECT_NE(hashGame(changed), hash) << name;
     }
+}
+
+// The names a reason gives are the places in the walk, from the records' lists.
+TEST(Game, FieldPathsNameTheListedMembers)
+{
+    Game game;
+    std::vector<std::string> names;
+    walkGame(game, [&](auto&, const FieldRange&, const FieldPath& path) {
+        char name[96];
+        formatFieldPath(path, name, sizeof name);
+        names.push_back(name);
+    });
+    EXPECT_EQ(names.front(), "clock.clockNow");
+    EXPECT_NE(std::find(names.begin(), names.end(), "world.balls[15].orientation[10]"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "match.foulCount[1]"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "camera.cameraDrawn.upZ"), names.end());
+    EXPECT_EQ(names.back(), "panels.rulesPanel.offset");
+    char small[8];
+    FieldPath root;
+    FieldPath clock = {&root, "clock", -1};
+    FieldPath now = {&clock, "clockNow", -1};
+    formatFieldPath(now, small, sizeof small);
+    EXPECT_STREQ(small, "clock.c") << "a short buffer keeps what fits";
 }
 
 // Each field a bad file or a tampered copy could carry is rejected on its own, with the field named.
@@ -195,38 +225,64 @@ TEST(Game, ValidateRejectsEachBadField)
         {"match.gamePhase", [](Game& g) { g.match.gamePhase = 9; }},
         {"referee.messageId", [](Game& g) { g.referee.messageId = 1000000; }},
         {"referee.messageId", [](Game& g) { g.referee.messageId = MsgWithPlayer | MessageCount; }},
-        {"ball 3 pocket", [](Game& g) { g.world.balls[3].pocket = 7; }},
-        {"ball 5 position", [nan](Game& g) { g.world.balls[5].x = nan; }},
-        {"ball 0 position", [infinity](Game& g) { g.world.balls[0].vy = infinity; }},
-        {"ball 9 orientation", [infinity](Game& g) { g.world.balls[9].orientation[4] = -infinity; }},
-        {"ball 4 number", [](Game& g) { g.world.balls[4].number = 5; }},
-        {"ball 6 mask", [](Game& g) { g.world.balls[6].mask = 1 << 7; }},
-        {"ball 2 onTable", [](Game& g) { g.world.balls[2].onTable = 2; }},
+        {"referee.messageId", [](Game& g) { g.referee.messageId = 200; }},
+        {"world.balls[3].pocket", [](Game& g) { g.world.balls[3].pocket = 7; }},
+        {"world.balls[5].x", [nan](Game& g) { g.world.balls[5].x = nan; }},
+        {"world.balls[0].vy", [infinity](Game& g) { g.world.balls[0].vy = infinity; }},
+        {"world.balls[9].orientation[4]", [infinity](Game& g) { g.world.balls[9].orientation[4] = -infinity; }},
+        {"world.balls[9].orientation", [](Game& g) { g.world.balls[9].orientation[4] += 0.5; }},
+        {"world.balls[9].orientation", [](Game& g) { g.world.balls[9].orientation[12] = 0.5; }},
+        {"world.balls[4].number", [](Game& g) { g.world.balls[4].number = 5; }},
+        {"world.balls[6].mask", [](Game& g) { g.world.balls[6].mask = 1 << 7; }},
+        {"world.balls[2].onTable", [](Game& g) { g.world.balls[2].onTable = 2; }},
+        {"world.balls[2].fallProgress", [](Game& g) { g.world.balls[2].fallProgress = 0.5; }},
+        {"world.balls[2].fallSpeed", [](Game& g) { g.world.balls[2].fallSpeed = -1.0; }},
+        {"world.balls[1].vx", [](Game& g) { g.world.balls[1].vx = 7.6; }},
+        {"world.balls[1].x", [](Game& g) { g.world.balls[1].x = 1e300; }},
+        {"world.balls[1].y", [](Game& g) { g.world.balls[1].y = TableHalfWidth + 0.05; }},
         {"world.movingMask", [](Game& g) { g.world.movingMask |= 1 << 16; }},
+        {"world.movingMask", [](Game& g) {
+             g.world.balls[12].onTable = 0;
+             g.world.movingMask |= 1 << 12;
+         }},
+        {"balls 1 and 2", [](Game& g) {
+             g.world.balls[2].x = g.world.balls[1].x + 0.01;
+             g.world.balls[2].y = g.world.balls[1].y;
+         }},
         {"match.ruleFlags", [](Game& g) { g.match.ruleFlags |= 1 << 16; }},
         {"match.groupBall", [](Game& g) { g.match.groupBall = 8; }},
         {"match.groupBall", [](Game& g) { g.match.groupBall = 16; }},
-        {"match.foulCount", [](Game& g) { g.match.foulCount[1] = -1; }},
-        {"match.targetPocket", [](Game& g) { g.match.targetPocket[0] = 7; }},
-        {"random lag", [](Game& g) { g.random.rear = (g.random.rear + 1) % RandomWords; }},
+        {"match.foulCount[1]", [](Game& g) { g.match.foulCount[1] = -1; }},
+        {"match.foulCount", [](Game& g) { g.match.foulCount[0] = FoulsToLose; }},
+        {"match.targetPocket[0]", [](Game& g) { g.match.targetPocket[0] = 7; }},
+        {"match.mustCross", [](Game& g) { g.match.mustCross = 1; }},
+        {"random.front - random.rear", [](Game& g) { g.random.rear = (g.random.rear + 1) % RandomWords; }},
         {"random.front", [](Game& g) { g.random.front = RandomWords; }},
-        {"random words", [](Game& g) { std::memset(g.random.words, 0, sizeof g.random.words); }},
+        {"random.words", [](Game& g) { std::memset(g.random.words, 0, sizeof g.random.words); }},
         {"shot.firstContact", [](Game& g) { g.shot.firstContact = BallCount; }},
         {"shot.pocketedMask", [](Game& g) { g.shot.pocketedMask = 1 << 16; }},
         {"shot.cueCushionMask", [](Game& g) { g.shot.cueCushionMask = 1 << CushionCount; }},
         {"shot.cueCushionCount", [](Game& g) { g.shot.cueCushionCount = 1; }},
-        {"shot aim", [nan](Game& g) { g.shot.aimAngle = nan; }},
+        {"shot.aimAngle", [nan](Game& g) { g.shot.aimAngle = nan; }},
+        {"shot.shotPower", [](Game& g) { g.shot.shotPower = -1.0; }},
+        {"shot.aimOriginX", [](Game& g) { g.shot.aimOriginX = 1e300; }},
         {"referee.legalPocket", [](Game& g) { g.referee.legalPocket = 7; }},
         {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = -2; }},
+        {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = 8; }},
         {"clock.stepLength", [](Game& g) { g.clock.stepLength = 2.0 * MaxStepLength; }},
+        {"clock.stepLength", [](Game& g) { g.clock.stepLength = -1e-3; }},
         {"clock.windowHeight", [](Game& g) { g.clock.windowHeight = 0; }},
-        {"clock time", [infinity](Game& g) { g.clock.clockNow = infinity; }},
+        {"clock.clockNow", [infinity](Game& g) { g.clock.clockNow = infinity; }},
+        {"clock.clockNow", [](Game& g) { g.clock.clockNow = -1.0; }},
+        {"clock.stepCount", [](Game& g) { g.clock.stepCount = -1; }},
         {"keys.heldKeys", [](Game& g) { g.keys.heldKeys = 0x200; }},
         {"camera.viewMode", [](Game& g) { g.camera.viewMode = 5; }},
-        {"camera.viewDistance", [](Game& g) { g.camera.viewDistance[0] = 6.0; }},
-        {"camera pose", [nan](Game& g) { g.camera.cameraTarget.upX = nan; }},
-        {"panel offset", [](Game& g) { g.panels.helpPanel.offset = g.panels.helpPanel.width + 1; }},
-        {"panel target", [](Game& g) { g.panels.rulesPanel.open = 1; }},
+        {"camera.viewDistance[0]", [](Game& g) { g.camera.viewDistance[0] = 6.0; }},
+        {"camera.cameraTarget.upX", [nan](Game& g) { g.camera.cameraTarget.upX = nan; }},
+        {"camera.cameraDrawn up", [](Game& g) { g.camera.cameraDrawn.upX += 0.5; }},
+        {"panels.helpPanel.offset", [](Game& g) { g.panels.helpPanel.offset = g.panels.helpPanel.width + 1; }},
+        {"panels.rulesPanel.target", [](Game& g) { g.panels.rulesPanel.open = 1; }},
+        {"panels.helpPanel.width", [](Game& g) { g.panels.helpPanel.width = 1000; }},
     };
     const Game good = breakAfter(500);
     for (const Case& c : cases)
@@ -234,6 +290,36 @@ TEST(Game, ValidateRejectsEachBadField)
         Game bad = good;
         c.change(bad);
         char reason[ReasonSize] = "untouched";
+        EXPECT_FALSE(validateGame(bad, reason, ReasonSize)) << c.named;
+        EXPECT_NE(std::strstr(reason, c.named), nullptr) << "expected " << c.named << ", reason: " << reason;
+    }
+}
+
+// Between shots nothing moves: a ball rolling, falling or marked moving while aiming or placing is
+// refused (a tampered eight at -1e300 m/s would make the next gentle shot lose the game), and so is
+// a cue ball on the table while it is in hand, or off it while aiming.
+TEST(Game, ValidateRefusesMotionBetweenShots)
+{
+    Game aiming = breakAfter(300);
+    finishShot(aiming);
+    ASSERT_EQ(aiming.match.gamePhase, PhaseAiming);
+    char reason[ReasonSize];
+    ASSERT_TRUE(validateGame(aiming, reason, ReasonSize)) << reason;
+    const Refusal cases[] = {
+        {"world.balls[8].vx", [](Game& g) { g.world.balls[8].vx = -1.0; }},
+        {"world.balls[8].vx", [](Game& g) { g.world.balls[8].vx = -1e300; }},
+        {"world.balls[8].falling", [](Game& g) {
+             g.world.balls[8].falling = 1;
+             g.world.balls[8].fallProgress = 0.5;
+         }},
+        {"world.movingMask", [](Game& g) { g.world.movingMask = 1 << 8; }},
+        {"world.balls[0].onTable", [](Game& g) { g.world.balls[0].onTable = 0; }},
+        {"world.balls[0].onTable", [](Game& g) { g.match.gamePhase = PhasePlacing; }},
+    };
+    for (const Refusal& c : cases)
+    {
+        Game bad = aiming;
+        c.change(bad);
         EXPECT_FALSE(validateGame(bad, reason, ReasonSize)) << c.named;
         EXPECT_NE(std::strstr(reason, c.named), nullptr) << "expected " << c.named << ", reason: " << reason;
     }

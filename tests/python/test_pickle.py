@@ -56,7 +56,7 @@ TAMPERED = [
     ("phase 9", lambda t, s: _with_int(s, _player_offset() - 4, 9), "match.gamePhase is 9"),
     ("message 1000000", lambda t, s: _with_int(s, _message_offset(t), 1000000), "referee.messageId"),
     ("cue ball at NaN", lambda t, s: s.replace(struct.pack("<d", t.positions[0, 0]), struct.pack("<d", math.nan), 1),
-     "ball 0 position"),
+     "world.balls[0].x is nan"),
     ("one byte short", lambda t, s: s[:-1], "bytes, not"),
 ]
 

@@ -119,6 +119,8 @@ TEST_F(SimScript, RejectsMalformedLinesWithTheirReason)
         {"ball 1 1000.5 0", "'ball': x 1000.5 is out of range -1000..1000"},
         {"ball 1 0 0 0 -1e4", "'ball': vy -1e4 is out of range -1000..1000"},
         {"ball 1 0 0 0x10 0", "'ball': vx '0x10' is not a finite decimal number"},
+        {"ball 1 2 0", "'ball': ball 1: x is 2, not on the cloth"},
+        {"ball 1 0 0.7 1 0", "'ball': ball 1: y is 0.7, not on the cloth"},
         {"seed abc", "'seed': seed 'abc' is not an integer"},
         {"seed 4294967296", "'seed': seed 4294967296 is out of range -2147483648..4294967295"},
         {"seed 99999999999999999999999", "'seed': seed 99999999999999999999999 is out of range "
