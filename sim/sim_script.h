@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "planner/worker_pool.h"
 
 constexpr int ScriptLineMax = 4095;           // bytes of one line, not counting its newline
 constexpr int ScriptRecordSize = 32768;       // a state record of sixteen balls needs about 12 kB
@@ -27,6 +28,7 @@ struct Simulator
 {
     Game game;                                  // what the script drives; game.clock is the simulated clock
     long long stepBudget = UnlimitedStepBudget; // steps this run may still take; a shot fails beyond it
+    WorkerPool* pool = nullptr;                 // the planner's threads, the program's; none: this thread plans
 };
 
 int runScriptLine(Simulator& simulator, const char* line, int length, ScriptOutput& output);
