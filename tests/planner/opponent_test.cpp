@@ -16,7 +16,7 @@ namespace
 {
 
 constexpr double StopBoundMs = 10.0; // a thrown-away search ends this soon, as the median of the tries
-constexpr int StopTries = 5;
+constexpr int StopTries = 7;
 constexpr int SearchHeadStartMs = 15; // the search runs this long before it is thrown away
 
 // A seeded rack before the break: a turn whose search simulates hundreds of shots.
@@ -54,9 +54,10 @@ TEST(Opponent, ThrownAwaySearchEndsWithinTenMilliseconds)
         auto start = std::chrono::steady_clock::now();
         updateOpponent(opponent, next);
         double handOver = millisecondsSince(start);
+        // Polled with short sleeps: a spinning test thread would take the core from the search.
         while (!thrown->done.load())
         {
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         stops[attempt] = millisecondsSince(start);
         EXPECT_LT(handOver, 1.0) << "the frame waited for the search";
@@ -71,8 +72,12 @@ TEST(Opponent, ThrownAwaySearchEndsWithinTenMilliseconds)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(opponent.plan.speed), std::bit_cast<std::uint64_t>(alone.speed));
     }
     std::sort(stops, stops + StopTries);
-    std::printf("thrown-away search ended after %.3f %.3f %.3f %.3f %.3f ms\n", stops[0], stops[1], stops[2], stops[3],
-                stops[4]);
+    std::printf("thrown-away search ended after");
+    for (double stop : stops)
+    {
+        std::printf(" %.3f", stop);
+    }
+    std::printf(" ms\n");
     EXPECT_LT(stops[StopTries / 2], StopBoundMs);
 }
 
