@@ -23,6 +23,8 @@
 #include "match/shot.h"
 #include "physics/maths.h"
 #include "physics/world.h"
+#include "planner/baseline.h"
+#include "planner/evaluation.h"
 #include "planner/planner.h"
 
 namespace
@@ -42,6 +44,7 @@ struct Options
     int threads = 0;     // 0: all cores
     int selfOnly = 0;    // only level 3 against itself, at the fixed step or with --frames through frames
     int frames = 0;      // games played through the frame driver's varying steps
+    WorkerPool* pool = nullptr; // the planner's threads, made once for every decision
 };
 
 struct Tally
@@ -62,14 +65,14 @@ double elapsedMilliseconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-PlannedShot decide(const Game& game, int level, unsigned seed, int threads)
+PlannedShot decide(const Game& game, int level, unsigned seed, WorkerPool* pool)
 {
     if (level == Baseline)
     {
         return firstOpenPot(game);
     }
     auto start = std::chrono::steady_clock::now();
-    PlannedShot plan = planShot(game, level, seed, threads);
+    PlannedShot plan = planShot(game, level, seed, pool);
     if (level == PlannerLevelCount)
     {
         decisionTimes.push_back(elapsedMilliseconds(start));
@@ -118,7 +121,7 @@ int playGame(unsigned rackSeed, const int levels[2], Tally& tally, const Options
     {
         int seat = game.match.currentPlayer;
         seatOneShot |= seat == 1;
-        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options.threads);
+        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options.pool);
         startPlannedShot(game, plan);
         verdict = runShot(game, pacing, ShotWatch{}).verdict;
         tally.shots++;
@@ -304,7 +307,7 @@ void printPositions(const Options& options)
     for (int p = 0; p < options.positions; p++)
     {
         Game game = randomPosition(random);
-        PlannedShot plan = decide(game, PlannerLevelCount, p, options.threads);
+        PlannedShot plan = decide(game, PlannerLevelCount, p, options.pool);
         int pots = playAtFixedStep(game, plan);
         plannerPotsAnywhere += pots;
         int grid = pots || gridFindsPot(game, threads);
@@ -341,7 +344,7 @@ void printPositions(const Options& options)
     printf("\n");
 }
 
-void printDecisionTimes()
+void printDecisionTimes(int threads)
 {
     std::vector<double> times = decisionTimes;
     if (times.empty())
@@ -351,7 +354,7 @@ void printDecisionTimes()
     std::sort(times.begin(), times.end());
     double median = times[times.size() / 2];
     double p95 = times[std::min(times.size() - 1, (size_t)(0.95 * times.size()))];
-    printf("## Level 3 decision time (%zu decisions, %d threads)\n\n", times.size(), defaultPlannerThreads());
+    printf("## Level 3 decision time (%zu decisions, %d threads)\n\n", times.size(), threads);
     printf("| median | 95th percentile | maximum |\n|---|---|---|\n");
     printf("| %.0f ms | %.0f ms | %.0f ms |\n\n", median, p95, times.back());
 }
@@ -398,8 +401,11 @@ int main(int argc, char** argv)
     {
         options.threads = defaultPlannerThreads();
     }
+    WorkerPool pool;
+    startWorkerPool(pool, options.threads, 0);
+    options.pool = &pool;
     printPositions(options);
     printPairings(options);
-    printDecisionTimes();
+    printDecisionTimes(options.threads);
     return 0;
 }

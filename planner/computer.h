@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/game.h"
-#include "planner/planner.h"
+#include "planner/planned_shot.h"
 
 constexpr double ComputerGlideRate = 3.0;   // per second: the share of the way left the cue ball covers
 constexpr double ComputerGlideSpeed = 0.25; // m/s at least, so the glide ends

@@ -1,10 +1,6 @@
 #include "planner/opponent.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <thread>
 
 #include "game/input.h"
 #include "planner/computer.h"
@@ -12,7 +8,7 @@
 namespace
 {
 
-// The search thread runs at this lower priority (Linux's per-thread nice), so the drawing threads
+// The pool's threads run at this lower priority (Linux's per-thread nice), so the drawing threads
 // win the cores while it thinks: the frame rate stays within a fifth of its rate while a person
 // aims, and a search, tens of milliseconds long, takes hardly longer.
 constexpr int SearchNiceness = 10;
@@ -41,20 +37,37 @@ int isSameTurn(const Game& planned, const Game& game)
     return 1;
 }
 
+// Each shot of a game draws its level error from its own seed.
+constexpr unsigned SeedPerShot = 7919u;
+
+// The pool's threads are made with the first search and serve all the later ones.
 void startSearch(Opponent& opponent, const Game& game)
 {
+    if (!opponent.pool)
+    {
+        opponent.pool = std::make_unique<WorkerPool>();
+        startWorkerPool(*opponent.pool, opponent.threads, SearchNiceness);
+    }
     std::shared_ptr<OpponentSearch> search = std::make_shared<OpponentSearch>();
     search->position = game;
     int level = opponent.level;
-    unsigned seed = opponent.seed + 7919u * (unsigned)opponent.shotsPlanned;
-    int threads = opponent.threads;
-    std::thread([search, level, seed, threads] {
-        // Failing to lower it leaves the search at the game's priority, which only costs frames.
-        setpriority(PRIO_PROCESS, (id_t)gettid(), SearchNiceness);
-        search->found = planShot(search->position, level, seed, threads);
+    unsigned seed = opponent.seed + SeedPerShot * (unsigned)opponent.shotsPlanned;
+    WorkerPool* pool = opponent.pool.get();
+    startLeadJob(*pool, [search, level, seed, pool] {
+        search->found = planShot(search->position, level, seed, pool);
         search->done.store(1, std::memory_order_release);
-    }).detach();
+    });
     opponent.search = search;
+}
+
+// A search still running is stopped at its next simulated shot and let go.
+void dropSearch(Opponent& opponent)
+{
+    if (opponent.search && !opponent.search->done.load(std::memory_order_acquire))
+    {
+        requestStop(*opponent.pool);
+    }
+    opponent.search.reset();
 }
 
 } // namespace
@@ -81,7 +94,7 @@ void updateOpponent(Opponent& opponent, Game& game)
     if (!isComputerTurn(opponent, game))
     {
         opponent.plan = PlannedShot{};
-        opponent.search.reset();
+        dropSearch(opponent);
         return;
     }
     releasePlayKeys(game.keys);
@@ -92,7 +105,7 @@ void updateOpponent(Opponent& opponent, Game& game)
     opponent.plan = PlannedShot{};
     if (opponent.search && !isSameTurn(opponent.search->position, game))
     {
-        opponent.search.reset();
+        dropSearch(opponent);
     }
     if (!opponent.search)
     {

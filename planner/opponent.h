@@ -8,15 +8,16 @@
 
 #include "game/game.h"
 #include "planner/planner.h"
+#include "planner/worker_pool.h"
 
-// One search, shared by the shell and the worker thread that runs it: a search thrown away (a new
-// game, a rule change, quitting) is left to finish on its own instead of being waited for, so the
-// frame that throws it away never waits.
+// One search, shared by the shell and the pool's lead thread that runs it: a search thrown away (a
+// new game, a rule change, quitting) is stopped through the pool and not waited for, so the frame
+// that throws it away never waits; the pool's threads take up the next search within milliseconds.
 struct OpponentSearch
 {
     Game position;                 // the copy the worker searches from
     PlannedShot found;             // written by the worker before done
-    std::atomic<int> done = 0;     // 1 once found may be read
+    std::atomic<int> done = 0;     // 1 once found may be read, or the stopped search has ended
 };
 
 struct Opponent
@@ -27,6 +28,7 @@ struct Opponent
     int threads = 1;                        // worker threads a search uses
     int shotsPlanned = 0;                   // searches finished for this game and seat, for the seed
     std::shared_ptr<OpponentSearch> search; // the running search, or null
+    std::unique_ptr<WorkerPool> pool;       // made with the first search, kept for every later one
     PlannedShot plan;                       // the shot being played: valid from the search until its shot
     Game planned;                           // the game as the plan was made for it
 };

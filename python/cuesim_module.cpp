@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -633,6 +634,26 @@ Game setUpGame(int flags, int player, int groupBall, std::array<int, 2> fouls, s
     return game;
 }
 
+// The planner's threads, made by the process's first plan and kept for every later one; a plan that
+// finds them busy with another Python thread's plan works alone, with the same result. A child forked
+// after they were made has none of its parent's threads, so it makes its own and leaves the copied
+// record untouched; the threads end with the process.
+std::mutex planPoolMutex;
+WorkerPool* planPool = nullptr;
+pid_t planPoolProcess = 0;
+
+WorkerPool* sharedPlanPool()
+{
+    std::lock_guard<std::mutex> lock(planPoolMutex);
+    if (planPool == nullptr || planPoolProcess != getpid())
+    {
+        planPool = new WorkerPool;
+        startWorkerPool(*planPool, defaultPlannerThreads(), 0);
+        planPoolProcess = getpid();
+    }
+    return planPool;
+}
+
 // The computer's shot for the table's game, planned on every core without the interpreter's lock.
 // It plans on a copy, as another Python thread may change the table meanwhile; the plan does not
 // depend on the number of threads.
@@ -651,7 +672,7 @@ py::dict planTable(const Table& table, int level, unsigned seed)
     PlannedShot plan;
     {
         py::gil_scoped_release release;
-        plan = planShot(work, level, seed, defaultPlannerThreads());
+        plan = planShot(work, level, seed, sharedPlanPool());
     }
     py::dict result;
     result["place"] =

@@ -103,7 +103,11 @@ int main(int argc, char** argv)
             return FailureStatus;
         }
     }
+    // The planner's threads are made once for every plan of the script.
+    WorkerPool pool;
+    startWorkerPool(pool, defaultPlannerThreads(), 0);
     Simulator simulator;
+    simulator.pool = &pool;
     char lineText[ScriptLineMax + 1];
     ScriptOutput output;
     long lineNumber = 0;

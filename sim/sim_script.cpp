@@ -13,6 +13,7 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
+#include "planner/evaluation.h"
 #include "planner/planner.h"
 
 namespace
@@ -569,7 +570,7 @@ int runPlace(Simulator& simulator, const Line& line, ScriptOutput& output)
     return 1;
 }
 
-// The plan is the same on any number of threads, so the machine's cores only make it sooner; the
+// The plan is the same on any number of threads, so the simulator's pool only makes it sooner; the
 // game is read, never changed.
 int runPlan(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
@@ -597,7 +598,7 @@ int runPlan(Simulator& simulator, const Line& line, ScriptOutput& output)
                     PlanStepCost);
     }
     simulator.stepBudget -= PlanStepCost;
-    PlannedShot plan = planShot(game, (int)level, (unsigned)seed, defaultPlannerThreads());
+    PlannedShot plan = planShot(game, (int)level, (unsigned)seed, simulator.pool);
     assert(plan.valid == 1);
     Writer writer = startRecord(output, "plan");
     appendIntField(writer, "level", level);

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "planner/worker_pool.h"
+
 #include "game/game.h"
 #include "match/shot.h"
 
@@ -34,6 +36,7 @@ struct Simulator
     Game game;                                  // what the script drives; game.clock is the simulated clock
     long long stepBudget = UnlimitedStepBudget; // steps this run may still take; a shot fails beyond it
     ShotNoise noise;                            // the hand that plays the shots; exact until `noise`
+    WorkerPool* pool = nullptr;                 // the planner's threads, the program's; none: this thread plans
 };
 
 int runScriptLine(Simulator& simulator, const char* line, int length, ScriptOutput& output);

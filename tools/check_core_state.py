@@ -13,6 +13,9 @@ import sys
 
 # The folders whose code a simulation step or a planned shot reaches.
 CORE_FOLDERS = ("base", "physics", "match", "controls", "game", "planner")
+# The other source folders: the nearest folder of either kind names an object's folder, so a checkout
+# or build directory that happens to bear a core folder's name is not taken for one.
+OTHER_FOLDERS = ("sim", "render", "overlay", "app", "python", "tools", "tests", "bench")
 WRITABLE = (".data", ".bss", ".tdata", ".tbss")
 # Read-only once the loader has relocated it, or made by the compiler (the personality routine's
 # pointer) or a sanitizer (AddressSanitizer's one-definition markers).
@@ -25,6 +28,8 @@ def folder_of(path):
     for part in reversed(parts[:-1]):
         if part in CORE_FOLDERS:
             return part
+        if part in OTHER_FOLDERS:
+            return None
     return None
 
 

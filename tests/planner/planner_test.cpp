@@ -12,6 +12,7 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
+#include "planner/evaluation.h"
 #include "support/game_support.h"
 
 namespace
@@ -131,15 +132,32 @@ int samePlan(const PlannedShot& a, const PlannedShot& b)
            a.targetBall == b.targetBall && a.targetPocket == b.targetPocket;
 }
 
+// Every test plans on its own pool of two threads, as the shell's computer does beside the drawing.
 class PlannerFixture : public testing::TestWithParam<Fixture>
 {
+protected:
+    PlannerFixture()
+    {
+        startWorkerPool(pool, 2, 0);
+    }
+    WorkerPool pool;
+};
+
+class Planner : public testing::Test
+{
+protected:
+    Planner()
+    {
+        startWorkerPool(pool, 2, 0);
+    }
+    WorkerPool pool;
 };
 
 TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
 {
     const Fixture& fixture = GetParam();
     Game game = buildFixture(fixture);
-    PlannedShot plan = planShot(game, 3, 0, 2);
+    PlannedShot plan = planShot(game, 3, 0, &pool);
     ASSERT_EQ(plan.valid, 1);
     EXPECT_GT(plan.speed, 0.0);
     EXPECT_LE(plan.speed, MaxShotPower);
@@ -169,61 +187,69 @@ TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
     }
 }
 
-TEST_P(PlannerFixture, SamePlanForOneAndTwoThreads)
+// The caller alone, and pools of two, three and more threads than the machine has cores.
+TEST_P(PlannerFixture, SamePlanForAnyThreadCount)
 {
     Game game = buildFixture(GetParam());
-    EXPECT_TRUE(samePlan(planShot(game, 3, 0, 1), planShot(game, 3, 0, 2)));
-    EXPECT_TRUE(samePlan(planShot(game, 1, 5, 1), planShot(game, 1, 5, 2)));
+    PlannedShot best = planShot(game, 3, 0, nullptr);
+    PlannedShot weak = planShot(game, 1, 5, nullptr);
+    for (int threads : {2, 3, 8})
+    {
+        WorkerPool wider;
+        startWorkerPool(wider, threads, 0);
+        EXPECT_TRUE(samePlan(best, planShot(game, 3, 0, &wider))) << threads << " threads";
+        EXPECT_TRUE(samePlan(weak, planShot(game, 1, 5, &wider))) << threads << " threads";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Planner, PlannerFixture, testing::ValuesIn(Fixtures),
                          [](const testing::TestParamInfo<Fixture>& info) { return info.param.name; });
 
 // The only bank fixture has no open pot, so its shot is a safety; the straight one is aimed at its ball.
-TEST(Planner, NamesItsTargetOnlyForPots)
+TEST_F(Planner, NamesItsTargetOnlyForPots)
 {
-    PlannedShot bank = planShot(buildFixture(Fixtures[2]), 3, 0, 2);
+    PlannedShot bank = planShot(buildFixture(Fixtures[2]), 3, 0, &pool);
     EXPECT_EQ(bank.targetBall, 0);
-    PlannedShot straight = planShot(buildFixture(Fixtures[0]), 3, 0, 2);
+    PlannedShot straight = planShot(buildFixture(Fixtures[0]), 3, 0, &pool);
     EXPECT_EQ(straight.targetBall, 1);
     EXPECT_EQ(straight.targetPocket, 3);
 }
 
-TEST(Planner, BreakIsTheSameForOneAndTwoThreads)
+TEST_F(Planner, BreakIsTheSameForOneAndTwoThreads)
 {
     Game game;
     game.random = seededRandom(7);
     startNewGame(game);
-    PlannedShot one = planShot(game, 3, 0, 1);
-    EXPECT_TRUE(samePlan(one, planShot(game, 3, 0, 2)));
+    PlannedShot one = planShot(game, 3, 0, nullptr);
+    EXPECT_TRUE(samePlan(one, planShot(game, 3, 0, &pool)));
     Game after;
     EXPECT_EQ(playPlan(game, one, after).foul, 0) << "the break fouled";
 }
 
-TEST(Planner, PlansNothingWhileTheBallsRollOrTheGameIsOver)
+TEST_F(Planner, PlansNothingWhileTheBallsRollOrTheGameIsOver)
 {
     Game game = buildFixture(Fixtures[0]);
     game.match.gamePhase = PhaseRolling;
-    EXPECT_EQ(planShot(game, 3, 0, 2).valid, 0);
+    EXPECT_EQ(planShot(game, 3, 0, &pool).valid, 0);
     game.match.gamePhase = PhaseGameOver;
-    EXPECT_EQ(planShot(game, 3, 0, 2).valid, 0);
+    EXPECT_EQ(planShot(game, 3, 0, &pool).valid, 0);
 }
 
 // Levels 1 and 2 miss by a seeded error: the same seed gives the same shot, another seed another,
 // and the weaker level strays farther from the best shot over a few seeds; level 3 ignores the seed.
-TEST(Planner, LevelErrorsFollowTheSeed)
+TEST_F(Planner, LevelErrorsFollowTheSeed)
 {
     Game game = buildFixture(Fixtures[1]);
-    PlannedShot best = planShot(game, 3, 0, 2);
-    EXPECT_TRUE(samePlan(best, planShot(game, 3, 99, 2)));
-    EXPECT_TRUE(samePlan(planShot(game, 1, 3, 2), planShot(game, 1, 3, 2)));
-    EXPECT_FALSE(samePlan(planShot(game, 1, 3, 2), planShot(game, 1, 4, 2)));
+    PlannedShot best = planShot(game, 3, 0, &pool);
+    EXPECT_TRUE(samePlan(best, planShot(game, 3, 99, &pool)));
+    EXPECT_TRUE(samePlan(planShot(game, 1, 3, &pool), planShot(game, 1, 3, &pool)));
+    EXPECT_FALSE(samePlan(planShot(game, 1, 3, &pool), planShot(game, 1, 4, &pool)));
     double spread[2] = {};
     for (unsigned seed = 0; seed < 8; seed++)
     {
         for (int level = 1; level <= 2; level++)
         {
-            PlannedShot plan = planShot(game, level, seed, 2);
+            PlannedShot plan = planShot(game, level, seed, &pool);
             spread[level - 1] += std::fabs(plan.aimAngle - best.aimAngle);
         }
     }
@@ -233,7 +259,7 @@ TEST(Planner, LevelErrorsFollowTheSeed)
 
 // The rolling-only run leaves the balls, the match, the shot and the referee exactly as the full
 // steps do, for a break at the planner's step and at an odd one.
-TEST(Planner, RollingRunnerMatchesFullSteps)
+TEST_F(Planner, RollingRunnerMatchesFullSteps)
 {
     for (double stepLength : {DefaultStepLength, 0.0037})
     {
@@ -262,7 +288,7 @@ TEST(Planner, RollingRunnerMatchesFullSteps)
 
 // The judgement of a shot orders the outcomes: a win above a pot above a clean miss above a foul
 // above a loss.
-TEST(Planner, OutcomesAreOrdered)
+TEST_F(Planner, OutcomesAreOrdered)
 {
     Game after = buildFixture(Fixtures[0]);
     Verdict won, pot, miss, foul, lost;

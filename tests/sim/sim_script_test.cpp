@@ -16,6 +16,7 @@
 #include "match/referee.h"
 #include "match/shot.h"
 #include "physics/world.h"
+#include "planner/evaluation.h"
 #include "planner/planner.h"
 #include "tools/json_check.h"
 
@@ -563,7 +564,7 @@ TEST_F(SimScript, PlanPrintsThePlannersShotAndChangesNothing)
         std::string text = record();
         EXPECT_TRUE(isJsonRecord(output.record, output.recordLength)) << text;
         EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
-        PlannedShot plan = planShot(before, c.level, c.seed, 1);
+        PlannedShot plan = planShot(before, c.level, c.seed, nullptr);
         char tail[160];
         snprintf(tail, sizeof tail, ",\"target\":%d,\"pocket\":%d,", plan.targetBall, plan.targetPocket);
         EXPECT_NE(text.find(tail), std::string::npos) << text;
