@@ -273,7 +273,11 @@ void overlayPass(const Game& game, const RenderState& render, const ComputerTurn
 {
     const Panels& panels = game.panels;
     begin2D(game.clock.windowWidth, game.clock.windowHeight);
-    if (computer.shows == ComputerShowsNothing)
+    // The welcome belongs to no turn, so it keeps its place for its few seconds even when the
+    // computer breaks.
+    const Referee& referee = game.referee;
+    const int welcome = referee.messageId == MsgWelcome && referee.messageExpiry >= game.clock.clockNow;
+    if (computer.shows == ComputerShowsNothing || welcome)
     {
         drawMessage(game, render);
     }

@@ -361,6 +361,21 @@ TEST_F(Screens, ComputerLineReplacesTheLastMessage)
         captureFrame(expected);
         EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "line " << (c.line ? c.line : "(message)");
     }
+
+    // The welcome belongs to no turn and stays while the computer thinks about its break.
+    game = clearedGame();
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
+    ComputerTurnView thinking;
+    thinking.shows = ComputerShowsThinking;
+    startPixelFrame(0.0f);
+    end2D();
+    overlayPass(game, named, thinking);
+    captureFrame(drawn);
+    startPixelFrame(0.0f);
+    end2D();
+    overlayPass(game, named);
+    captureFrame(expected);
+    EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "welcome";
 }
 
 // The overlay pass starts and ends in the state every frame starts with, with its matrices and
