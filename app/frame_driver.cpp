@@ -24,9 +24,11 @@ void reportComputerShot(const Opponent& opponent, int player)
 
 } // namespace
 
-// Without a computer seat the opponent does nothing, and the steps are those of runPhysicsSteps.
+// Without a computer seat the opponent does nothing, shows nothing, and the steps are those of
+// runPhysicsSteps.
 void drawFrame(Game& game, Opponent& opponent, const RenderState& render)
 {
+    rackDemonstration(opponent, game);
     updateOpponent(opponent, game);
     int steps = prepareFrameSteps(game);
     for (int i = 0; i < steps; i++)
@@ -39,8 +41,9 @@ void drawFrame(Game& game, Opponent& opponent, const RenderState& render)
         simulationStep(game);
         game.clock.stepCount++;
     }
-    drawScene(game, render);
-    overlayPass(game, render);
+    const ComputerTurnView computer = viewComputerTurn(opponent, game);
+    drawScene(game, render, computer);
+    overlayPass(game, render, computer);
     char title[TitleBufferSize];
     if (formatTitleIfDue(game.clock, title, TitleBufferSize))
     {

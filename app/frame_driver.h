@@ -1,6 +1,6 @@
-// The body of every frame: the computer's turn (its search started, taken up or thrown away), the
-// physics steps that cover the elapsed time with the computer's moves before each, the scene, the
-// overlay, and the frame and physics rates in the window title twice a second.
+// The body of every frame: a new rack when a demonstration game is decided, the computer's turn (its
+// search started, taken up or thrown away), the physics steps that cover the elapsed time with the
+// computer's moves before each, the scene and the overlay with what the computer shows of its turn, and the frame and physics rates in the window title twice a second.
 #pragma once
 
 #include "game/game.h"

@@ -62,8 +62,12 @@ void handleSpecial(Game& game, const Opponent& opponent, int key, int down)
 
 } // namespace
 
-int handleKeyDown(Game& game, const Opponent& opponent, unsigned char key)
+int handleKeyDown(Game& game, Opponent& opponent, unsigned char key)
 {
+    if (key == HurryKey)
+    {
+        hurryOpponent(opponent, game);
+    }
     if (isComputerTurn(opponent, game) && isPlayKey(key))
     {
         return 0;

@@ -7,7 +7,11 @@
 #include "planner/opponent.h"
 
 // While the computer plays the turn the keys that aim, charge, place and confirm do nothing.
-int handleKeyDown(Game& game, const Opponent& opponent, unsigned char key); // 1 when the key quits
+// Speeds the computer's visible aiming for the rest of its turn; the shot it plays stays the same. No
+// other key uses it, so it does nothing in a game of two people.
+constexpr unsigned char HurryKey = 's';
+
+int handleKeyDown(Game& game, Opponent& opponent, unsigned char key); // 1 when the key quits
 void handleKeyUp(Game& game, const Opponent& opponent, unsigned char key);
 void handleSpecialDown(Game& game, const Opponent& opponent, int key);
 void handleSpecialUp(Game& game, const Opponent& opponent, int key);

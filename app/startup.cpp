@@ -237,6 +237,18 @@ void reshapeView(Clock& clock, int width, int height)
     gluPerspective(45.0, (double)width / (double)height, 0.05, 10.0);
 }
 
+// The name the panel and the decided game's message show for a seat: a person's seat keeps its
+// player's name, the computer's reads "Computer", and when it holds both seats each tells which.
+const char* seatName(int computerSeats, int player)
+{
+    constexpr const char* NumberedComputers[PlayerCount] = {"Computer 1", "Computer 2"};
+    if (!(computerSeats >> player & 1))
+    {
+        return playerNames[player];
+    }
+    return computerSeats == ComputerBoth ? NumberedComputers[player] : ComputerName;
+}
+
 // The computer takes the seats the command line gives it, plays at its level and draws its errors
 // from the command line's seed, or from the clock like the rack; its seats show its name.
 void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed)
@@ -248,6 +260,6 @@ void seatComputer(Opponent& opponent, RenderState& render, const Options& option
     opponent.threads = searchThreadsBesideDrawing();
     for (int player = 0; player < PlayerCount; player++)
     {
-        render.seatNames[player] = (opponent.seats >> player & 1) ? ComputerName : playerNames[player];
+        render.seatNames[player] = seatName(opponent.seats, player);
     }
 }

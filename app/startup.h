@@ -10,5 +10,6 @@
 
 int runGame(int argc, char** argv);
 void initGame(Game& game, RenderState& render, const Options& options);
+const char* seatName(int computerSeats, int player);
 void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed);
 void reshapeView(Clock& clock, int width, int height);

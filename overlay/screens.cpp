@@ -75,6 +75,7 @@ constexpr PackedColor IconWhite = 0xc0ffffff;
 
 constexpr const char* WelcomeLine = "Willkommen zu Vorl's kleiner Billardsimulation!";
 constexpr const char* HelpHint = "Druecken Sie [H], um Hilfe zu erhalten.";
+constexpr const char* HurryHint = "[S] beschleunigt den Computer";
 
 } // namespace
 
@@ -165,6 +166,50 @@ void drawMessage(const Game& game, const RenderState& render)
     }
 }
 
+// The computer's line names the seat, so "Computer 1" and "Computer 2" tell themselves apart.
+int formatComputerLine(const ComputerTurnView& computer, const char* name, char* text, int size)
+{
+    switch (computer.shows)
+    {
+    case ComputerShowsThinking:
+        return snprintf(text, size, "%s denkt nach ...", name) > 0;
+    case ComputerShowsCalledShot:
+        if (computer.targetBall == 0)
+        {
+            return snprintf(text, size, "%s spielt ohne Ansage", name) > 0;
+        }
+        if (computer.targetPocket == 0)
+        {
+            return snprintf(text, size, "%s spielt Kugel %d", name, computer.targetBall) > 0;
+        }
+        return snprintf(text, size, "%s spielt Kugel %d in Loch %d", name, computer.targetBall,
+                        computer.targetPocket) > 0;
+    default:
+        return 0;
+    }
+}
+
+// In the computer's turn its line takes the message's place: the message left from the turn before
+// (a person's foul, the other computer's) would read as if it were about the computer's shot. While
+// its shot rolls, the seat named is the shooter's, still the player to move. Below stands the hurry
+// key until it is pressed, in the welcome hint's small font.
+void drawComputerLines(const Game& game, const RenderState& render, const ComputerTurnView& computer)
+{
+    char text[MessageBufferSize];
+    if (!formatComputerLine(computer, render.seatNames[game.match.currentPlayer], text, sizeof text))
+    {
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    setColor(TextWhite);
+    drawText(MessageX, MessageY, LargeFont, text);
+    if (!computer.hurried && game.match.gamePhase != PhaseRolling)
+    {
+        drawText(MessageX, WelcomeSecondY, SmallFont, HurryHint);
+    }
+}
+
 void drawHelpScreen(const Panel& panel)
 {
     const int left = drawPanelBox(panel);
@@ -224,11 +269,22 @@ void drawBallOverview(const Game& game, const RenderState& render)
     glEnd();
 }
 
-void overlayPass(const Game& game, const RenderState& render)
+void overlayPass(const Game& game, const RenderState& render, const ComputerTurnView& computer)
 {
     const Panels& panels = game.panels;
     begin2D(game.clock.windowWidth, game.clock.windowHeight);
-    drawMessage(game, render);
+    // The welcome belongs to no turn, so it keeps its place for its few seconds even when the
+    // computer breaks.
+    const Referee& referee = game.referee;
+    const int welcome = referee.messageId == MsgWelcome && referee.messageExpiry >= game.clock.clockNow;
+    if (computer.shows == ComputerShowsNothing || welcome)
+    {
+        drawMessage(game, render);
+    }
+    else
+    {
+        drawComputerLines(game, render, computer);
+    }
     if (panels.helpPanel.offset != 0)
     {
         drawHelpScreen(panels.helpPanel);

@@ -91,8 +91,13 @@ int searchThreadsBesideDrawing()
 // into the computer's turn stops acting on it.
 void updateOpponent(Opponent& opponent, Game& game)
 {
+    if (game.match.gamePhase != PhaseRolling)
+    {
+        opponent.callRolling = 0;
+    }
     if (!isComputerTurn(opponent, game))
     {
+        opponent.hurried = 0;
         opponent.plan = PlannedShot{};
         dropSearch(opponent);
         return;
@@ -130,10 +135,67 @@ int driveOpponent(Opponent& opponent, Game& game, double stepLength)
     {
         return ComputerIdle;
     }
-    int action = driveComputerStep(game, opponent.plan, stepLength);
+    double pace = opponent.hurried ? ComputerHurryPace : 1.0;
+    int action = driveComputerStep(game, opponent.plan, stepLength * pace);
     if (action == ComputerShot)
     {
         opponent.plan.valid = 0;
+        opponent.hurried = 0;
+        opponent.callRolling = 1;
+        opponent.calledBall = opponent.plan.targetBall;
+        opponent.calledPocket = opponent.plan.targetPocket;
     }
     return action;
+}
+
+// The hurry key speeds the rest of this turn's visible play; pressed while the computer searches, it
+// speeds the play of the shot it finds.
+void hurryOpponent(Opponent& opponent, const Game& game)
+{
+    if (isComputerTurn(opponent, game))
+    {
+        opponent.hurried = 1;
+    }
+}
+
+// The computer's turn as the players see it: thinking until a plan for this turn is taken up, then
+// its call, which stays while its shot rolls. A person's turn shows nothing of the computer.
+ComputerTurnView viewComputerTurn(const Opponent& opponent, const Game& game)
+{
+    ComputerTurnView view;
+    if (isComputerTurn(opponent, game))
+    {
+        view.shows = opponent.plan.valid ? ComputerShowsCalledShot : ComputerShowsThinking;
+        view.targetBall = opponent.plan.valid ? opponent.plan.targetBall : 0;
+        view.targetPocket = opponent.plan.valid ? opponent.plan.targetPocket : 0;
+        view.hurried = opponent.hurried;
+    }
+    else if (opponent.callRolling && game.match.gamePhase == PhaseRolling)
+    {
+        view.shows = ComputerShowsCalledShot;
+        view.targetBall = opponent.calledBall;
+        view.targetPocket = opponent.calledPocket;
+    }
+    return view;
+}
+
+// With both seats its own the computer plays on by itself: a decided game stays on the table for
+// DemonstrationPause seconds, long enough to read who won, then a new rack starts as the new-game key
+// starts one. Called once a frame, before updateOpponent.
+void rackDemonstration(Opponent& opponent, Game& game)
+{
+    if (opponent.seats != AllSeats || game.match.gamePhase != PhaseGameOver)
+    {
+        opponent.decidedAt = -1.0;
+        return;
+    }
+    if (opponent.decidedAt < 0.0)
+    {
+        opponent.decidedAt = game.clock.clockNow;
+    }
+    else if (game.clock.clockNow - opponent.decidedAt >= DemonstrationPause)
+    {
+        opponent.decidedAt = -1.0;
+        startNewGame(game);
+    }
 }

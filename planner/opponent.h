@@ -7,8 +7,12 @@
 #include <memory>
 
 #include "game/game.h"
+#include "planner/computer.h"
 #include "planner/planner.h"
 #include "planner/worker_pool.h"
+
+constexpr int AllSeats = (1 << PlayerCount) - 1; // the computer plays itself, as a demonstration
+constexpr double DemonstrationPause = 5.0;       // seconds a decided demonstration game stays, its message seen
 
 // One search, shared by the shell and the pool's lead thread that runs it: a search thrown away (a
 // new game, a rule change, quitting) is stopped through the pool and not waited for, so the frame
@@ -31,9 +35,16 @@ struct Opponent
     std::unique_ptr<WorkerPool> pool;       // made with the first search, kept for every later one
     PlannedShot plan;                       // the shot being played: valid from the search until its shot
     Game planned;                           // the game as the plan was made for it
+    int hurried = 0;                        // 1 once the hurry key sped this turn's visible play
+    int callRolling = 0;                    // 1 from its shot until the shot is judged: its call stays shown
+    int calledBall = 0, calledPocket = 0;   // the call of its last shot, as the plan named them
+    double decidedAt = -1.0;                // clockNow when its game against itself was decided, -1 = not
 };
 
 int isComputerTurn(const Opponent& opponent, const Game& game);
 int searchThreadsBesideDrawing();
 void updateOpponent(Opponent& opponent, Game& game);
 int driveOpponent(Opponent& opponent, Game& game, double stepLength); // a ComputerAction
+void hurryOpponent(Opponent& opponent, const Game& game);
+ComputerTurnView viewComputerTurn(const Opponent& opponent, const Game& game);
+void rackDemonstration(Opponent& opponent, Game& game);

@@ -72,6 +72,16 @@ constexpr PackedColor AimCentreColor = 0xFFFFFF;
 constexpr PackedColor AimEdgeColor = 0x404040;
 constexpr PackedColor AimFarColor = 0x000000;
 
+// The computer's call: flat rings lying on the cloth, one around its target ball beyond the ball's
+// shadow, one around the mouth of its pocket, in the yellow of the one ball so they stand out on the
+// green cloth and the black pocket.
+constexpr PackedColor CallColor = 0xFFD820;
+constexpr double CallBallInner = 1.8 * BallRadius; // metres, just outside the soft shadow
+constexpr double CallBallOuter = 2.3 * BallRadius; // metres
+constexpr double CallPocketWidth = 0.5 * BallRadius; // metres of ring outside the capture radius
+constexpr double CallLift = 0.001;                  // metres above the cloth, so the depth test keeps it
+constexpr int CallRingSlices = 32;
+
 // Loaded right after the look-at, so the lights stay fixed to the table while the camera moves.
 void placeLights()
 {
@@ -162,6 +172,42 @@ void drawPocketMarker(const Match& match, const RenderState& render)
     glRotated(MarkerTilt, 1.0, 0.0, 0.0);
     drawTableList(render, TableListPocketMarker);
     glPopMatrix();
+}
+
+// The rings lie a millimetre above the cloth with the depth test on, so the cushions in front of a
+// pocket and the balls hide them as they would hide a mark on the cloth. GLU's disk faces +z; turned
+// half round about x it faces up (-z) and survives back-face culling.
+void drawCallRing(GLUquadric* quadric, double x, double y, double inner, double outer)
+{
+    glPushMatrix();
+    glTranslated(x, y, BallRadius - CallLift);
+    glRotated(180.0, 1.0, 0.0, 0.0);
+    gluDisk(quadric, inner, outer, CallRingSlices, 1);
+    glPopMatrix();
+}
+
+void drawCalledShot(const World& world, const ComputerTurnView& computer, GLUquadric* quadric)
+{
+    if (computer.shows != ComputerShowsCalledShot || computer.targetBall == 0)
+    {
+        return;
+    }
+    assert(computer.targetBall >= 1 && computer.targetBall < BallCount);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    setColor(CallColor);
+    const Ball& ball = world.balls[computer.targetBall];
+    if (ball.onTable && !ball.falling)
+    {
+        drawCallRing(quadric, ball.x, ball.y, CallBallInner, CallBallOuter);
+    }
+    if (computer.targetPocket != 0)
+    {
+        assert(computer.targetPocket >= 1 && computer.targetPocket <= PocketCount);
+        const Pocket& pocket = Pockets[computer.targetPocket - 1];
+        drawCallRing(quadric, pocket.x, pocket.y, pocket.radius, pocket.radius + CallPocketWidth);
+    }
+    glEnable(GL_LIGHTING);
 }
 
 // The six faces of the view volume in world coordinates, from the rows of projection times
@@ -370,7 +416,7 @@ void drawAimingLines(const Shot& shot)
 // The layers in the order they must overlap: the cloth, the shadows on it, the cushions and
 // pockets over the shadows, then everything standing on the table. The look-at is pushed so that
 // the model-view matrix is the identity again when the overlay takes over.
-void drawSceneLayers(const Game& game, const RenderState& render, int layers)
+void drawSceneLayers(const Game& game, const RenderState& render, int layers, const ComputerTurnView& computer)
 {
     const int phase = game.match.gamePhase;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -396,6 +442,10 @@ void drawSceneLayers(const Game& game, const RenderState& render, int layers)
     if (layers & LayerMarker)
     {
         drawPocketMarker(game.match, render);
+    }
+    if (layers & LayerCalledShot)
+    {
+        drawCalledShot(game.world, computer, render.quadric);
     }
     if (layers & LayerBalls)
     {
@@ -427,7 +477,7 @@ void drawSceneLayers(const Game& game, const RenderState& render, int layers)
     assert(isInFrameState());
 }
 
-void drawScene(const Game& game, const RenderState& render)
+void drawScene(const Game& game, const RenderState& render, const ComputerTurnView& computer)
 {
-    drawSceneLayers(game, render, LayerAll);
+    drawSceneLayers(game, render, LayerAll, computer);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "planner/computer.h"
 #include "render/gl_state.h"
 
 enum SceneLayer
@@ -17,8 +18,11 @@ enum SceneLayer
     LayerVelocities = 0x40, // velocity lines
     LayerStick = 0x80,      // the cue stick
     LayerAimLines = 0x100,  // aiming lines
-    LayerAll = 0x1ff,
+    LayerCalledShot = 0x200, // the rings at the ball and pocket the computer plays for
+    LayerAll = 0x3ff,
 };
 
-void drawScene(const Game& game, const RenderState& render);
-void drawSceneLayers(const Game& game, const RenderState& render, int layers);
+// Without the computer's view (a game of two people) the scene is the same picture as ever.
+void drawScene(const Game& game, const RenderState& render, const ComputerTurnView& computer = {});
+void drawSceneLayers(const Game& game, const RenderState& render, int layers,
+                     const ComputerTurnView& computer = {});

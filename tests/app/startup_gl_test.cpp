@@ -130,3 +130,32 @@ TEST(Startup, SeedAndComputerSeatsFromTheCommandLine)
     EXPECT_STREQ(render.seatNames[0], "Spieler 1");
     EXPECT_STREQ(render.seatNames[1], ComputerName);
 }
+
+// The panel's names for the seats: the computer in one seat is "Computer", in both it numbers them so
+// a demonstration tells its players apart; a person's seat keeps its player's name.
+TEST(Startup, SeatNamesTellTheComputersApart)
+{
+    const struct
+    {
+        int seats;
+        const char* names[PlayerCount];
+    } cases[] = {
+        {ComputerNone, {"Spieler 1", "Spieler 2"}},
+        {ComputerFirst, {"Computer", "Spieler 2"}},
+        {ComputerSecond, {"Spieler 1", "Computer"}},
+        {ComputerBoth, {"Computer 1", "Computer 2"}},
+    };
+    for (const auto& c : cases)
+    {
+        Options options;
+        options.computerSeats = c.seats;
+        Opponent opponent;
+        RenderState render;
+        seatComputer(opponent, render, options, 7);
+        for (int player = 0; player < PlayerCount; player++)
+        {
+            EXPECT_STREQ(seatName(c.seats, player), c.names[player]) << "seats " << c.seats;
+            EXPECT_STREQ(render.seatNames[player], c.names[player]) << "seats " << c.seats;
+        }
+    }
+}

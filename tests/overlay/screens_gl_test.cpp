@@ -300,6 +300,84 @@ TEST_F(Screens, MessageTextDependsOnTheCode)
     EXPECT_EQ(brightestIn(drawn, 0, 50, FrameWidth - 1, FrameHeight - 1), 0);
 }
 
+// In the computer's turn its line takes the place of the message left from the turn before, with the
+// hurry key below until it is pressed or the shot rolls; outside its turn the message shows as ever.
+TEST_F(Screens, ComputerLineReplacesTheLastMessage)
+{
+    constexpr const char* Hint = "[S] beschleunigt den Computer";
+    const struct
+    {
+        int shows, ball, pocket, hurried, phase;
+        const char* line; // null: the referee's message
+        const char* hint; // null: none
+    } cases[] = {
+        {ComputerShowsNothing, 0, 0, 0, PhaseAiming, nullptr, nullptr},
+        {ComputerShowsThinking, 0, 0, 0, PhaseAiming, "Computer 2 denkt nach ...", Hint},
+        {ComputerShowsThinking, 0, 0, 1, PhasePlacing, "Computer 2 denkt nach ...", nullptr},
+        {ComputerShowsCalledShot, 3, 2, 0, PhaseAiming, "Computer 2 spielt Kugel 3 in Loch 2", Hint},
+        {ComputerShowsCalledShot, 12, 6, 1, PhaseAiming, "Computer 2 spielt Kugel 12 in Loch 6", nullptr},
+        {ComputerShowsCalledShot, 3, 2, 0, PhaseRolling, "Computer 2 spielt Kugel 3 in Loch 2", nullptr},
+        {ComputerShowsCalledShot, 0, 0, 0, PhaseAiming, "Computer 2 spielt ohne Ansage", Hint},
+    };
+    RenderState named = renderState;
+    named.seatNames[1] = "Computer 2";
+    for (const auto& c : cases)
+    {
+        game = clearedGame();
+        game.match.currentPlayer = 1;
+        game.match.gamePhase = c.phase;
+        setMessage(game.referee, MsgNoBallTouched, game.clock.clockNow);
+        ComputerTurnView view;
+        view.shows = c.shows;
+        view.targetBall = c.ball;
+        view.targetPocket = c.pocket;
+        view.hurried = c.hurried;
+        startPixelFrame(0.0f);
+        end2D();
+        overlayPass(game, named, view);
+        captureFrame(drawn);
+        startPixelFrame(0.0f);
+        end2D();
+        if (c.line == nullptr)
+        {
+            overlayPass(game, named);
+        }
+        else
+        {
+            game.referee.messageExpiry = 0.0;
+            overlayPass(game, named);
+            begin2D(FrameWidth, FrameHeight);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glColor3d(1.0, 1.0, 1.0);
+            drawText(10, 24, GLUT_BITMAP_HELVETICA_18, c.line);
+            if (c.hint != nullptr)
+            {
+                drawText(10, 42, GLUT_BITMAP_HELVETICA_10, c.hint);
+            }
+            glDisable(GL_BLEND);
+            end2D();
+        }
+        captureFrame(expected);
+        EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "line " << (c.line ? c.line : "(message)");
+    }
+
+    // The welcome belongs to no turn and stays while the computer thinks about its break.
+    game = clearedGame();
+    setMessage(game.referee, MsgWelcome, game.clock.clockNow);
+    ComputerTurnView thinking;
+    thinking.shows = ComputerShowsThinking;
+    startPixelFrame(0.0f);
+    end2D();
+    overlayPass(game, named, thinking);
+    captureFrame(drawn);
+    startPixelFrame(0.0f);
+    end2D();
+    overlayPass(game, named);
+    captureFrame(expected);
+    EXPECT_EQ(memcmp(drawn, expected, sizeof drawn), 0) << "welcome";
+}
+
 // The overlay pass starts and ends in the state every frame starts with, with its matrices and
 // matrix stacks untouched, whatever it drew.
 TEST_F(Screens, OverlayPassLeavesTheFrameState)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/build_config.h"
 #include "controls/camera.h"
@@ -538,4 +539,56 @@ TEST_F(Scene, AimingLinesRunAheadOfTheCueBallWhileAiming)
     game.match.gamePhase = PhaseRolling;
     render();
     EXPECT_EQ(reddestAround(0.6 - 0.3, 0.05, 0.0), 0);
+}
+
+// The computer's call lies as yellow rings on the cloth around its ball and at its pocket's mouth, and
+// only while a call is shown: thinking, a shot without a call and a game without the computer draw
+// the same picture as ever.
+TEST_F(Scene, CalledShotRingsTheBallAndPocketOnlyWhileCalled)
+{
+    placeBall(game.world, 0, 0.9, 0.0);
+    placeBall(game.world, 3, 0.5, 0.2);
+    placeBall(game.world, 11, -0.5, -0.2);
+    game.match.gamePhase = PhaseRolling;
+    const Pocket& pocket = Pockets[1];
+    const struct
+    {
+        double x, y;
+        int ringed;
+    } points[] = {
+        {0.5 + 2.05 * R, 0.2, 1},                      // on the ring around ball 3
+        {0.0, pocket.y - pocket.radius - 0.25 * R, 1}, // on the ring at the mouth of pocket 2
+        {0.5 + 1.5 * R, 0.2, 0},                       // between ball 3 and its ring
+        {-0.5 + 2.05 * R, -0.2, 0},                    // where a ring around ball 11 would be
+    };
+    auto isYellow = [](Pixel p) { return p.r == 255 && p.g == 216 && p.b == 32; };
+
+    render();
+    static unsigned char plain[FrameBytes];
+    memcpy(plain, frame, sizeof plain);
+    for (const auto& point : points)
+    {
+        EXPECT_FALSE(isYellow(seen(point.x, point.y, R))) << "without a call at " << point.x << ", " << point.y;
+    }
+    ComputerTurnView quiet[2];
+    quiet[0].shows = ComputerShowsThinking;
+    quiet[1].shows = ComputerShowsCalledShot;
+    for (const ComputerTurnView& view : quiet)
+    {
+        drawScene(game, renderState, view);
+        captureFrame(frame);
+        EXPECT_EQ(memcmp(frame, plain, sizeof plain), 0) << "shows " << view.shows;
+    }
+
+    ComputerTurnView called;
+    called.shows = ComputerShowsCalledShot;
+    called.targetBall = 3;
+    called.targetPocket = 2;
+    drawScene(game, renderState, called);
+    captureFrame(frame);
+    expectFrameState();
+    for (const auto& point : points)
+    {
+        EXPECT_EQ(isYellow(seen(point.x, point.y, R)), point.ringed != 0) << "at " << point.x << ", " << point.y;
+    }
 }
