@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "base/frame_clock.h"
 #include "game/simulation.h"
 #include "planner/computer.h"
 #include "overlay/screens.h"
@@ -25,7 +24,7 @@ void reportComputerShot(const Opponent& opponent, int player)
 } // namespace
 
 // Without a computer seat the opponent does nothing, and the steps are those of runPhysicsSteps.
-void drawFrame(Game& game, Opponent& opponent, const RenderState& render)
+void drawFrame(Game& game, Opponent& opponent, const RenderState& render, FrameStats& stats)
 {
     updateOpponent(opponent, game);
     int steps = prepareFrameSteps(game);
@@ -37,12 +36,12 @@ void drawFrame(Game& game, Opponent& opponent, const RenderState& render)
             reportComputerShot(opponent, player);
         }
         simulationStep(game);
-        game.clock.stepCount++;
     }
+    stats.stepCount += steps;
     drawScene(game, render);
     overlayPass(game, render);
     char title[TitleBufferSize];
-    if (formatTitleIfDue(game.clock, title, TitleBufferSize))
+    if (formatTitleIfDue(stats, game.clock.clockNow, title, TitleBufferSize))
     {
         glutSetWindowTitle(title);
     }

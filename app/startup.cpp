@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/frame_driver.h"
+#include "app/frame_stats.h"
 #include "app/keyboard.h"
 #include "app/signals.h"
 #include "base/build_config.h"
@@ -30,6 +31,7 @@ namespace
 Game playedGame;
 Opponent opponent;
 RenderState renderState;
+FrameStats frameStats;
 int mainWindow; // GLUT window id when a window was opened (also the full-screen fallback), else 0
 
 unsigned millisecondTicks()
@@ -55,7 +57,7 @@ void openGameMode()
         glutSetCursor(GLUT_CURSOR_NONE);
         return;
     }
-    fprintf(stderr, "cuesim: game mode %s is not available, playing in a full-screen window\n",
+    fprintf(stderr, "%s: game mode %s is not available, playing in a full-screen window\n", programName,
             displayConfig.gameModeString);
     openWindow(displayConfig.width, displayConfig.height);
     glutFullScreen();
@@ -68,14 +70,14 @@ void onDisplay()
     advanceClock(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawFrame(playedGame, opponent, renderState);
+    drawFrame(playedGame, opponent, renderState, frameStats);
     glFlush();
     glutSwapBuffers();
 }
 
 void onReshape(int width, int height)
 {
-    reshapeView(playedGame.clock, width, height);
+    reshapeView(renderState, width, height);
 }
 
 void onKeyDown(unsigned char key, int, int)
@@ -192,29 +194,32 @@ int runGame(int argc, char** argv)
     // Held keys rely on exactly one press and one release per physical key.
     glutIgnoreKeyRepeat(1);
     glutIdleFunc(onIdle);
-    initGame(playedGame, renderState, options);
+    buildResourcesAndRack(playedGame, renderState, options);
     seatComputer(opponent, renderState, options, millisecondTicks());
     // The first frame's delta covers only the time since initialisation ended.
     Clock& clock = playedGame.clock;
-    startFrameStatistics(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
+    const double now = readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME));
+    startClock(clock, now);
+    startFrameStats(frameStats, now);
     glutMainLoop();
     return 0;
 }
 
-// A fresh game, the resources of the build's detail level, the welcome lines, and a rack from a
-// generator seeded by the clock, so that racks differ from run to run; the textures draw their noise
-// from their own generator with a fixed seed and never change.
-void initGame(Game& game, RenderState& render, const Options& options)
+// The resources of the build's detail level, then a fresh game with the welcome lines and a rack
+// from a generator seeded by the command line or the clock, so that racks differ from run to run; the
+// textures draw their noise from their own generator with a fixed seed and never change.
+void buildResourcesAndRack(Game& game, RenderState& render, const Options& options)
 {
     printf("Init [");
+    render.detail = detailLevel;
     initGraphics(render);
-    buildBallList();
+    buildBallMesh(render.detail);
     // A fresh game's camera already stands at the start-up's top view.
     printf(" View");
     game = Game{};
-    buildTextures(render.textures);
+    buildTextures(render.textures, render.detail);
     buildTableLists(render);
-    initOverlay();
+    checkPanelLayout();
     setMessage(game.referee, MsgWelcome, game.clock.clockNow);
     game.random = seededRandom(options.hasSeed ? options.seed : millisecondTicks());
     printf(" Game/Physics");
@@ -223,14 +228,14 @@ void initGame(Game& game, RenderState& render, const Options& options)
     fflush(stdout);
 }
 
-void reshapeView(Clock& clock, int width, int height)
+void reshapeView(RenderState& render, int width, int height)
 {
     if (height == 0)
     {
         height = 1;
     }
-    clock.windowWidth = width;
-    clock.windowHeight = height;
+    render.windowWidth = width;
+    render.windowHeight = height;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, width, height);
@@ -238,7 +243,7 @@ void reshapeView(Clock& clock, int width, int height)
 }
 
 // The computer takes the seats the command line gives it, plays at its level and draws its errors
-// from the command line's seed, or from the clock like the rack; its seats show its name.
+// from the command line's seed, or from the clock like the rack; the picture shows its seats by its name.
 void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed)
 {
     opponent = Opponent{};
@@ -246,8 +251,5 @@ void seatComputer(Opponent& opponent, RenderState& render, const Options& option
     opponent.level = options.level;
     opponent.seed = options.hasSeed ? options.seed : clockSeed;
     opponent.threads = searchThreadsBesideDrawing();
-    for (int player = 0; player < PlayerCount; player++)
-    {
-        render.seatNames[player] = (opponent.seats >> player & 1) ? ComputerName : playerNames[player];
-    }
+    render.computerSeats = opponent.seats;
 }

@@ -127,14 +127,12 @@ constexpr int AllHeldKeys = HeldLeft | HeldRight | HeldUp | HeldDown | HeldSpace
 
 void checkClock(Checker& check, const Clock& clock)
 {
-    for (double value : {clock.clockNow, clock.clockPrev, clock.frameDelta, clock.titleTime})
+    for (double value : {clock.clockNow, clock.clockPrev, clock.frameDelta})
     {
         check.finite("clock time", value);
     }
     check.within("clock.stepLength", clock.stepLength, 0.0, MaxStepLength);
     check.range("clock.clockMilliseconds", clock.clockMilliseconds, 0, 1LL << 52);
-    check.range("clock.windowWidth", clock.windowWidth, 1, 1 << 16);
-    check.range("clock.windowHeight", clock.windowHeight, 1, 1 << 16);
 }
 
 // The lag between the two indices is fixed; an all-zero state would only ever draw zeros.

@@ -63,15 +63,15 @@ int prepareFrameSteps(Game& game)
     return steps;
 }
 
-void runPhysicsSteps(Game& game)
+// Returns the number of steps run, for the shell's physics rate.
+int runPhysicsSteps(Game& game)
 {
-    Clock& clock = game.clock;
     int steps = prepareFrameSteps(game);
     for (int i = 0; i < steps; i++)
     {
         simulationStep(game);
-        clock.stepCount++;
     }
+    return steps;
 }
 
 // One frame of a run without a display, with a single step: the clock is read first, then the step

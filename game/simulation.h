@@ -9,6 +9,6 @@
 
 void simulationStep(Game& game);
 int prepareFrameSteps(Game& game);
-void runPhysicsSteps(Game& game);
+int runPhysicsSteps(Game& game);
 void runHeadlessStep(Game& game, double length);
 int runShotToEnd(Game& game, double stepLength, int stepLimit);

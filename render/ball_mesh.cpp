@@ -176,10 +176,10 @@ void drawTriangles(const unsigned short* corners, int count)
 
 } // namespace
 
-void buildBallList()
+void buildBallMesh(DetailLevel detail)
 {
     printf(" Ball");
-    buildSphere(BallRadius, SphereDepths[(int)detailLevel]);
+    buildSphere(BallRadius, SphereDepths[(int)detail]);
     // GL sees the corners in float; equal corners become one vertex, so that each is lit once.
     std::fill(std::begin(vertexSlots), std::end(vertexSlots), 0);
     ballVertexCount = 0;

@@ -4,6 +4,7 @@
 // the vertex, normal and texture-coordinate client arrays for the rest of the run.
 #pragma once
 
+#include "base/build_config.h"
 #include "render/sphere_mesh.h"
 
 // One vertex as GL reads it: a corner of the sphere rounded to float once, at build time.
@@ -32,6 +33,6 @@ extern double ballBoundRadius; // metres: no corner lies further from the centre
 extern double ballLongestEdge; // metres: no triangle has a longer edge
 extern int ballTrianglesSent;  // of the last drawBall call, for tests and benchmarks
 
-void buildBallList();
+void buildBallMesh(DetailLevel detail);
 void drawBall();
 void drawWholeBall();

@@ -51,7 +51,7 @@ void setSpotLight(GLenum light, float cutoff)
 void initGraphics(RenderState& render)
 {
     printf(" Main");
-    const bool low = detailLevel == DetailLevel::Low;
+    const bool low = render.detail == DetailLevel::Low;
     enterFrameState();
     glCullFace(GL_BACK);
     glEnable(GL_LIGHT0);
@@ -132,4 +132,9 @@ void setSpecular(float level, int shininess)
     const float specular[4] = {level, level, level, 1.0f};
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
     glMateriali(GL_FRONT, GL_SHININESS, shininess);
+}
+
+const char* seatName(const RenderState& render, int player)
+{
+    return (render.computerSeats >> player & 1) ? ComputerName : playerNames[player];
 }

@@ -73,9 +73,9 @@ constexpr PackedColor AimEdgeColor = 0x404040;
 constexpr PackedColor AimFarColor = 0x000000;
 
 // Loaded right after the look-at, so the lights stay fixed to the table while the camera moves.
-void placeLights()
+void placeLights(DetailLevel detail)
 {
-    if (detailLevel == DetailLevel::Low)
+    if (detail == DetailLevel::Low)
     {
         glLightfv(GL_LIGHT0, GL_POSITION, lightPositions[LightLowPosition]);
         glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, lightPositions[LightLowDirection]);
@@ -376,12 +376,12 @@ void drawSceneLayers(const Game& game, const RenderState& render, int layers)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     applyCamera(game.camera);
-    placeLights();
+    placeLights(render.detail);
     if (layers & LayerCloth)
     {
         drawTableList(render, TableListCloth);
     }
-    if ((layers & LayerShadows) && detailLevel == DetailLevel::Low)
+    if ((layers & LayerShadows) && render.detail == DetailLevel::Low)
     {
         drawShadowDisks(game.world, render.quadric);
     }

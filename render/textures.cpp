@@ -94,9 +94,9 @@ void bindWithFilters(unsigned texture, GLint minFilter, GLint magFilter, GLint w
 } // namespace
 
 // The texture names go into the caller's record, one per TextureSlot.
-void buildTextures(unsigned (&textures)[TexCount])
+void buildTextures(unsigned (&textures)[TexCount], DetailLevel detail)
 {
-    const TextureFilters& filters = FiltersByDetail[(int)detailLevel];
+    const TextureFilters& filters = FiltersByDetail[(int)detail];
     printf(" Textures [");
     glGenTextures(TexCount, textures);
 
@@ -118,7 +118,7 @@ void buildTextures(unsigned (&textures)[TexCount])
         printf(" %d", ball);
         makeBallImage(ball);
         bindWithFilters(textures[TexBall + ball - 1], filters.shadowAndBalls, GL_LINEAR, GL_REPEAT);
-        if (detailLevel == DetailLevel::Low)
+        if (detail == DetailLevel::Low)
         {
             halveBallImage();
             buildMipmapsAsRgba(ballImageLow, BallImageSizeLow, 3);

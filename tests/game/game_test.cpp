@@ -41,15 +41,13 @@ using Change = std::function<void(Game&)>;
 } // namespace
 
 // A fresh value is the game before its first rack, as the start-up leaves it: the clock at zero
-// with the default step and window, the balls out of play, the generator as if seeded with 1, no
+// with the default step, the balls out of play, the generator as if seeded with 1, no
 // match under way, the camera at the top view and both panels closed and laid out.
 TEST(Game, FreshValueIsTheResetGame)
 {
     const Game fresh;
     EXPECT_EQ(fresh.clock.clockNow, 0.0);
     EXPECT_EQ(fresh.clock.stepLength, DefaultStepLength);
-    EXPECT_EQ(fresh.clock.windowWidth, WindowWidth);
-    EXPECT_EQ(fresh.clock.windowHeight, WindowHeight);
     for (int i = 0; i < BallCount; i++)
     {
         const Ball& ball = fresh.world.balls[i];
@@ -219,7 +217,7 @@ TEST(Game, ValidateRejectsEachBadField)
         {"referee.legalPocket", [](Game& g) { g.referee.legalPocket = 7; }},
         {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = -2; }},
         {"clock.stepLength", [](Game& g) { g.clock.stepLength = 2.0 * MaxStepLength; }},
-        {"clock.windowHeight", [](Game& g) { g.clock.windowHeight = 0; }},
+        {"clock.clockMilliseconds", [](Game& g) { g.clock.clockMilliseconds = -1; }},
         {"clock time", [infinity](Game& g) { g.clock.clockNow = infinity; }},
         {"keys.heldKeys", [](Game& g) { g.keys.heldKeys = 0x200; }},
         {"camera.viewMode", [](Game& g) { g.camera.viewMode = 5; }},

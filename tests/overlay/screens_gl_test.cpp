@@ -87,7 +87,7 @@ class Screens : public testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        buildTextures(renderState.textures);
+        buildTextures(renderState.textures, renderState.detail);
     }
 
     Game game;

@@ -120,8 +120,8 @@ TEST_F(BallMesh, MeshHoldsTheSubdividedSphereOfTheDetailLevel)
         {DetailLevel::Low, 320}, {DetailLevel::Medium, 1280}, {DetailLevel::High, 5120}};
     for (const LevelCase& c : cases)
     {
-        detailLevel = c.detail;
-        buildBallList();
+        renderState.detail = c.detail;
+        buildBallMesh(renderState.detail);
         const int level = (int)c.detail;
         ASSERT_EQ(captureFeedback(ViewFront, Scale, false, drawBall), c.triangles) << level;
         ASSERT_EQ(sphereCornerCount, 3 * c.triangles) << level;
@@ -171,8 +171,8 @@ TEST_F(BallMesh, MeshHoldsTheSubdividedSphereOfTheDetailLevel)
 // The mesh carries geometry only: the caller's colour and switches survive it.
 TEST_F(BallMesh, DrawingSetsNoColourOrCapability)
 {
-    detailLevel = DetailLevel::Low;
-    buildBallList();
+    renderState.detail = DetailLevel::Low;
+    buildBallMesh(renderState.detail);
     glColor4ub(10, 20, 30, 40);
     glEnable(GL_TEXTURE_2D);
     drawBall();
@@ -204,10 +204,10 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
     const DetailLevel levels[] = {DetailLevel::Low, DetailLevel::Medium, DetailLevel::High};
     for (DetailLevel level : levels)
     {
-        detailLevel = level;
+        renderState.detail = level;
         initGraphics(renderState);
-        buildBallList();
-        buildTextures(renderState.textures);
+        buildBallMesh(renderState.detail);
+        buildTextures(renderState.textures, renderState.detail);
         startFrame();
         glBindTexture(GL_TEXTURE_2D, renderState.textures[TexBall + 8]);
         setSpecular(1.0f, 128);
@@ -238,8 +238,8 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
 // faces culled, or an orthographic projection.
 TEST_F(BallMesh, SendsTheWholeMeshWhereItCannotJudge)
 {
-    detailLevel = DetailLevel::Low;
-    buildBallList();
+    renderState.detail = DetailLevel::Low;
+    buildBallMesh(renderState.detail);
     startFrame();
     glLoadIdentity();
     glTranslated(0.0, 0.0, -1.0);

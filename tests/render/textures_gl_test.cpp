@@ -48,8 +48,8 @@ class Textures : public DetailRestoringTest
   protected:
     void build(DetailLevel detail)
     {
-        detailLevel = detail;
-        buildTextures(renderState.textures);
+        renderState.detail = detail;
+        buildTextures(renderState.textures, renderState.detail);
     }
 };
 
