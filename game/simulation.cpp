@@ -33,10 +33,12 @@ void simulationStep(Game& game)
         stepBalls(game);
         break;
     case PhaseAiming:
-        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
+        applyHeldKeys(game.keys.heldKeys, game.match.gamePhase, game.camera.viewMode, game.shot,
+                      game.world.balls[0], dt);
         break;
     case PhasePlacing:
-        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
+        applyHeldKeys(game.keys.heldKeys, game.match.gamePhase, game.camera.viewMode, game.shot,
+                      game.world.balls[0], dt);
         confinePlacement(game.world, game.shot);
         break;
     default:
