@@ -4,8 +4,10 @@
 #include <GL/glu.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/frame_driver.h"
 #include "app/frame_stats.h"
@@ -38,6 +40,30 @@ unsigned millisecondTicks()
 {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return (unsigned)std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+// What stops freeglut from opening the display (no X server at that address, no GL visual) comes
+// here instead of freeglut's own report: one line that names the program, as a bad option does, and
+// the status 1. freeglut expects the hook not to return.
+void reportDisplayFailure(const char* format, va_list arguments)
+{
+    char text[256];
+    vsnprintf(text, sizeof text, format, arguments);
+    fprintf(stderr, "%s: %s\n", programName, text);
+    exit(1);
+}
+
+// 1 when the command line hands GLUT a display of its own.
+int namesDisplay(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++)
+    {
+        if (strcmp(argv[i], "-display") == 0)
+        {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void openWindow(int width, int height)
@@ -168,6 +194,15 @@ int runGame(int argc, char** argv)
     {
         return answered;
     }
+    // With neither DISPLAY nor -display freeglut would name an empty display; the program says what
+    // is missing.
+    const char* display = getenv("DISPLAY");
+    if ((display == nullptr || display[0] == '\0') && !namesDisplay(argc, argv))
+    {
+        fprintf(stderr, "%s: failed to open display: DISPLAY is not set\n", programName);
+        return 1;
+    }
+    glutInitErrorFunc(reportDisplayFailure);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     if (displayConfig.kind == DisplayGameMode)
@@ -178,6 +213,8 @@ int runGame(int argc, char** argv)
     {
         openWindow(displayConfig.width, displayConfig.height);
     }
+    // Once the display is open, freeglut reports later faults itself.
+    glutInitErrorFunc(nullptr);
     atexit(onExit);
     installQuitSignals();
     // freeglut answers a close request itself by shutting down and calling exit, and the exit hook's
