@@ -250,7 +250,7 @@ void buildResourcesAndRack(Game& game, RenderState& render, const Options& optio
     printf("Init [");
     render.detail = detailLevel;
     initGraphics(render);
-    buildBallMesh(render.detail);
+    buildBallMesh(render.ballMesh, render.detail);
     // A fresh game's camera already stands at the start-up's top view.
     printf(" View");
     game = Game{};

@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     RenderState render;
     render.detail = argc > 2 ? (DetailLevel)atoi(argv[2]) : DetailLevel::Medium;
     initGraphics(render);
-    buildBallMesh(render.detail);
+    buildBallMesh(render.ballMesh, render.detail);
     buildTextures(render.textures, render.detail);
     buildTableLists(render);
     reshapeView(render, WindowWidth, WindowHeight);

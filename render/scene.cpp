@@ -237,7 +237,7 @@ void drawBalls(const World& world, const RenderState& render)
             {
                 setColor(BallWhite);
             }
-            drawBall();
+            drawBall(render.ballMesh);
             glPopMatrix();
         }
         if (n == 0)
@@ -250,7 +250,7 @@ void drawBalls(const World& world, const RenderState& render)
 
 // While the cue ball is in hand it is off the table; its only image is this see-through ball,
 // white where it may be put down and red where it may not.
-void drawBallInHand(const World& world, const Shot& shot)
+void drawBallInHand(const World& world, const Shot& shot, const BallGeometry& ballMesh)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -258,7 +258,7 @@ void drawBallInHand(const World& world, const Shot& shot)
     setColor(shot.placementValid ? HandValid : HandInvalid);
     glPushMatrix();
     glTranslated(world.balls[0].x, world.balls[0].y, 0.0);
-    drawBall();
+    drawBall(ballMesh);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -403,7 +403,7 @@ void drawSceneLayers(const Game& game, const RenderState& render, int layers)
     }
     if ((layers & LayerHand) && phase == PhasePlacing)
     {
-        drawBallInHand(game.world, game.shot);
+        drawBallInHand(game.world, game.shot, render.ballMesh);
     }
     if ((layers & LayerVelocities) && game.keys.showVelocities && phase == PhaseRolling)
     {

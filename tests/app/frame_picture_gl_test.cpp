@@ -128,7 +128,7 @@ void buildResources(DetailLevel level)
 {
     renderState.detail = level;
     initGraphics(renderState);
-    buildBallMesh(renderState.detail);
+    buildBallMesh(renderState.ballMesh, renderState.detail);
     buildTextures(renderState.textures, renderState.detail);
     buildTableLists(renderState);
 }

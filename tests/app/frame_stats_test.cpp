@@ -12,7 +12,8 @@ TEST(FrameStats, TitleIsWrittenOnlyAfterHalfASecondWithTheRatesOverThatInterval)
     startFrameStats(stats, 1.0);
     char title[TitleBufferSize];
     stats.stepCount = 150;
-    EXPECT_EQ(formatTitleIfDue(stats, 1.5, title, TitleBufferSize), 0) << "exactly half a second is not yet due";
+    EXPECT_EQ(formatTitleIfDue(stats, 1.5, title, TitleBufferSize), 0)
+        << "exactly half a second is not yet due";
     EXPECT_EQ(stats.frameCount, 1);
     for (int frame = 0; frame < 98; frame++)
     {

@@ -50,7 +50,7 @@ class Scene : public DetailRestoringTest
     {
         renderState.detail = DetailLevel::Medium;
         initGraphics(renderState);
-        buildBallMesh(renderState.detail);
+        buildBallMesh(renderState.ballMesh, renderState.detail);
         buildTextures(renderState.textures, renderState.detail);
         buildTableLists(renderState);
     }
