@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "base/frame_clock.h"
 #include "game/simulation.h"
 #include "planner/computer.h"
 #include "overlay/screens.h"
@@ -22,30 +21,31 @@ void reportComputerShot(const Opponent& opponent, int player)
     fflush(stdout);
 }
 
+// The computer's hand between two steps: its plan's next visible move, reported once it shoots.
+void driveComputerHand(void* context, Game& game)
+{
+    Opponent& opponent = *static_cast<Opponent*>(context);
+    int player = game.match.currentPlayer;
+    if (driveOpponent(opponent, game, game.clock.stepLength) == ComputerShot)
+    {
+        reportComputerShot(opponent, player);
+    }
+}
+
 } // namespace
 
-// Without a computer seat the opponent does nothing, shows nothing, and the steps are those of
-// runPhysicsSteps.
-void drawFrame(Game& game, Opponent& opponent, const RenderState& render)
+// Without a computer seat the opponent does nothing, shows nothing, and its hand moves nothing.
+void drawFrame(Game& game, Opponent& opponent, const RenderState& render, FrameStats& stats)
 {
     rackDemonstration(opponent, game);
     updateOpponent(opponent, game);
-    int steps = prepareFrameSteps(game);
-    for (int i = 0; i < steps; i++)
-    {
-        int player = game.match.currentPlayer;
-        if (driveOpponent(opponent, game, game.clock.stepLength) == ComputerShot)
-        {
-            reportComputerShot(opponent, player);
-        }
-        simulationStep(game);
-        game.clock.stepCount++;
-    }
+    FrameRun frame = runPhysicsSteps(game, StepHook{driveComputerHand, &opponent});
+    stats.stepCount += frame.steps;
     const ComputerTurnView computer = viewComputerTurn(opponent, game);
     drawScene(game, render, computer);
     overlayPass(game, render, computer);
     char title[TitleBufferSize];
-    if (formatTitleIfDue(game.clock, title, TitleBufferSize))
+    if (formatTitleIfDue(stats, game.clock.clockNow, title, TitleBufferSize))
     {
         glutSetWindowTitle(title);
     }

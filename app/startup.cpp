@@ -4,10 +4,13 @@
 #include <GL/glu.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/frame_driver.h"
+#include "app/frame_stats.h"
 #include "app/keyboard.h"
 #include "app/signals.h"
 #include "base/build_config.h"
@@ -30,12 +33,37 @@ namespace
 Game playedGame;
 Opponent opponent;
 RenderState renderState;
+FrameStats frameStats;
 int mainWindow; // GLUT window id when a window was opened (also the full-screen fallback), else 0
 
 unsigned millisecondTicks()
 {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return (unsigned)std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+// What stops freeglut from opening the display (no X server at that address, no GL visual) comes
+// here instead of freeglut's own report: one line that names the program, as a bad option does, and
+// the status 1. freeglut expects the hook not to return.
+void reportDisplayFailure(const char* format, va_list arguments)
+{
+    char text[256];
+    vsnprintf(text, sizeof text, format, arguments);
+    fprintf(stderr, "%s: %s\n", programName, text);
+    exit(1);
+}
+
+// 1 when the command line hands GLUT a display of its own.
+int namesDisplay(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++)
+    {
+        if (strcmp(argv[i], "-display") == 0)
+        {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void openWindow(int width, int height)
@@ -55,7 +83,7 @@ void openGameMode()
         glutSetCursor(GLUT_CURSOR_NONE);
         return;
     }
-    fprintf(stderr, "cuesim: game mode %s is not available, playing in a full-screen window\n",
+    fprintf(stderr, "%s: game mode %s is not available, playing in a full-screen window\n", programName,
             displayConfig.gameModeString);
     openWindow(displayConfig.width, displayConfig.height);
     glutFullScreen();
@@ -68,14 +96,14 @@ void onDisplay()
     advanceClock(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawFrame(playedGame, opponent, renderState);
+    drawFrame(playedGame, opponent, renderState, frameStats);
     glFlush();
     glutSwapBuffers();
 }
 
 void onReshape(int width, int height)
 {
-    reshapeView(playedGame.clock, width, height);
+    reshapeView(renderState, width, height);
 }
 
 void onKeyDown(unsigned char key, int, int)
@@ -166,6 +194,15 @@ int runGame(int argc, char** argv)
     {
         return answered;
     }
+    // With neither DISPLAY nor -display freeglut would name an empty display; the program says what
+    // is missing.
+    const char* display = getenv("DISPLAY");
+    if ((display == nullptr || display[0] == '\0') && !namesDisplay(argc, argv))
+    {
+        fprintf(stderr, "%s: failed to open display: DISPLAY is not set\n", programName);
+        return 1;
+    }
+    glutInitErrorFunc(reportDisplayFailure);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     if (displayConfig.kind == DisplayGameMode)
@@ -176,6 +213,8 @@ int runGame(int argc, char** argv)
     {
         openWindow(displayConfig.width, displayConfig.height);
     }
+    // Once the display is open, freeglut reports later faults itself.
+    glutInitErrorFunc(nullptr);
     atexit(onExit);
     installQuitSignals();
     // freeglut answers a close request itself by shutting down and calling exit, and the exit hook's
@@ -192,29 +231,32 @@ int runGame(int argc, char** argv)
     // Held keys rely on exactly one press and one release per physical key.
     glutIgnoreKeyRepeat(1);
     glutIdleFunc(onIdle);
-    initGame(playedGame, renderState, options);
+    buildResourcesAndRack(playedGame, renderState, options);
     seatComputer(opponent, renderState, options, millisecondTicks());
     // The first frame's delta covers only the time since initialisation ended.
     Clock& clock = playedGame.clock;
-    startFrameStatistics(clock, readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME)));
+    const double now = readClockSeconds(clock, glutGet(GLUT_ELAPSED_TIME));
+    startClock(clock, now);
+    startFrameStats(frameStats, now);
     glutMainLoop();
     return 0;
 }
 
-// A fresh game, the resources of the build's detail level, the welcome lines, and a rack from a
-// generator seeded by the clock, so that racks differ from run to run; the textures draw their noise
-// from their own generator with a fixed seed and never change.
-void initGame(Game& game, RenderState& render, const Options& options)
+// The resources of the build's detail level, then a fresh game with the welcome lines and a rack
+// from a generator seeded by the command line or the clock, so that racks differ from run to run; the
+// textures draw their noise from their own generator with a fixed seed and never change.
+void buildResourcesAndRack(Game& game, RenderState& render, const Options& options)
 {
     printf("Init [");
+    render.detail = detailLevel;
     initGraphics(render);
-    buildBallList();
+    buildBallMesh(render.ballMesh, render.detail);
     // A fresh game's camera already stands at the start-up's top view.
     printf(" View");
     game = Game{};
-    buildTextures(render.textures);
+    buildTextures(render.textures, render.detail);
     buildTableLists(render);
-    initOverlay();
+    checkPanelLayout();
     setMessage(game.referee, MsgWelcome, game.clock.clockNow);
     game.random = seededRandom(options.hasSeed ? options.seed : millisecondTicks());
     printf(" Game/Physics");
@@ -223,34 +265,22 @@ void initGame(Game& game, RenderState& render, const Options& options)
     fflush(stdout);
 }
 
-void reshapeView(Clock& clock, int width, int height)
+void reshapeView(RenderState& render, int width, int height)
 {
     if (height == 0)
     {
         height = 1;
     }
-    clock.windowWidth = width;
-    clock.windowHeight = height;
+    render.windowWidth = width;
+    render.windowHeight = height;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, width, height);
     gluPerspective(45.0, (double)width / (double)height, 0.05, 10.0);
 }
 
-// The name the panel and the decided game's message show for a seat: a person's seat keeps its
-// player's name, the computer's reads "Computer", and when it holds both seats each tells which.
-const char* seatName(int computerSeats, int player)
-{
-    constexpr const char* NumberedComputers[PlayerCount] = {"Computer 1", "Computer 2"};
-    if (!(computerSeats >> player & 1))
-    {
-        return playerNames[player];
-    }
-    return computerSeats == ComputerBoth ? NumberedComputers[player] : ComputerName;
-}
-
 // The computer takes the seats the command line gives it, plays at its level and draws its errors
-// from the command line's seed, or from the clock like the rack; its seats show its name.
+// from the command line's seed, or from the clock like the rack; the picture shows its seats by its name.
 void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed)
 {
     opponent = Opponent{};
@@ -258,8 +288,5 @@ void seatComputer(Opponent& opponent, RenderState& render, const Options& option
     opponent.level = options.level;
     opponent.seed = options.hasSeed ? options.seed : clockSeed;
     opponent.threads = searchThreadsBesideDrawing();
-    for (int player = 0; player < PlayerCount; player++)
-    {
-        render.seatNames[player] = seatName(opponent.seats, player);
-    }
+    render.computerSeats = opponent.seats;
 }

@@ -9,7 +9,6 @@
 #include "render/gl_state.h"
 
 int runGame(int argc, char** argv);
-void initGame(Game& game, RenderState& render, const Options& options);
-const char* seatName(int computerSeats, int player);
+void buildResourcesAndRack(Game& game, RenderState& render, const Options& options);
 void seatComputer(Opponent& opponent, RenderState& render, const Options& options, unsigned clockSeed);
-void reshapeView(Clock& clock, int width, int height);
+void reshapeView(RenderState& render, int width, int height);

@@ -4,5 +4,5 @@
 static_assert(CUESIM_BUILD >= 0 && CUESIM_BUILD < BuildConfigCount);
 
 const char* const programName = BuildConfigs[CUESIM_BUILD].program;
-DisplayConfig displayConfig = BuildConfigs[CUESIM_BUILD].display;
-DetailLevel detailLevel = BuildConfigs[CUESIM_BUILD].detail;
+const DisplayConfig displayConfig = BuildConfigs[CUESIM_BUILD].display;
+const DetailLevel detailLevel = BuildConfigs[CUESIM_BUILD].detail;

@@ -1,6 +1,7 @@
 // The two build-time settings in which the four programs differ: how the display opens (a window or
 // a full-screen game mode) and the detail level of the drawing. Each program's main compiles with
-// its row of BuildConfigs; tests may change the detail level before building resources.
+// its row of BuildConfigs, fixed for the run; the drawing takes its detail level from the record it
+// is drawn with, so tests build and draw at any level.
 #pragma once
 
 enum class DetailLevel
@@ -45,5 +46,5 @@ constexpr BuildConfig BuildConfigs[BuildConfigCount] = {
 };
 
 extern const char* const programName; // as the user starts it, for the usage and the version
-extern DisplayConfig displayConfig;
-extern DetailLevel detailLevel;
+extern const DisplayConfig displayConfig;
+extern const DetailLevel detailLevel;

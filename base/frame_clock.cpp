@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstdio>
 
 
 // The platform counts milliseconds in an int that wraps after 2^31 ms (24.8 days) to -2^31, so its
@@ -58,28 +57,8 @@ void advanceClock(Clock& clock, double now)
     clock.clockPrev = clock.clockNow;
 }
 
-void startFrameStatistics(Clock& clock, double now)
+// The first frame measures from here, not from the platform clock's start.
+void startClock(Clock& clock, double now)
 {
     clock.clockPrev = now;
-    clock.titleTime = now;
-    clock.stepCount = 0;
-    clock.frameCount = 0;
-}
-
-// Counts the frame just drawn; twice a second writes the rates since the last update into the buffer
-// and returns 1, else returns 0.
-int formatTitleIfDue(Clock& clock, char* buffer, int size)
-{
-    clock.frameCount++;
-    if (!(clock.clockNow > clock.titleTime + TitleInterval))
-    {
-        return 0;
-    }
-    double elapsed = clock.clockNow - clock.titleTime;
-    snprintf(buffer, size, "%s @ %.1f fps (Physics @ %.1f fps)", GameTitle, clock.frameCount / elapsed,
-             clock.stepCount / elapsed);
-    clock.stepCount = 0;
-    clock.frameCount = 0;
-    clock.titleTime = clock.clockNow;
-    return 1;
 }

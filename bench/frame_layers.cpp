@@ -143,7 +143,6 @@ int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
     const int frames = argc > 1 ? atoi(argv[1]) : 100;
-    detailLevel = argc > 2 ? (DetailLevel)atoi(argv[2]) : DetailLevel::Medium;
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     glutInitWindowSize(WindowWidth, WindowHeight);
     glutCreateWindow("frame-layers");
@@ -154,14 +153,15 @@ int main(int argc, char** argv)
     }
     Game game;
     RenderState render;
+    render.detail = argc > 2 ? (DetailLevel)atoi(argv[2]) : DetailLevel::Medium;
     initGraphics(render);
-    buildBallList();
-    buildTextures(render.textures);
+    buildBallMesh(render.ballMesh, render.detail);
+    buildTextures(render.textures, render.detail);
     buildTableLists(render);
-    reshapeView(game.clock, WindowWidth, WindowHeight);
+    reshapeView(render, WindowWidth, WindowHeight);
     printf("\nms per frame, %d frames a step, detail %d: wall (cpu of all threads); each layer's cost is "
            "its row minus the row above\n",
-           frames, (int)detailLevel);
+           frames, (int)render.detail);
     const int only = argc > 3 ? atoi(argv[3]) : -1;
     for (const View& view : Views)
     {

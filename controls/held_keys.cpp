@@ -57,7 +57,7 @@ void turnAndCharge(int heldKeys, Shot& shot, double f, double dt)
 
 // The arrows move the cue ball in hand in the screen's directions of the selected view: the chase
 // views look along -x while placing (the aim is reset to 0 on re-spotting), so up is -x there.
-void moveCueBallInHand(int heldKeys, int viewMode, World& world, double f, double dt)
+void moveCueBallInHand(int heldKeys, int viewMode, Ball& cue, double f, double dt)
 {
     double dx = 0.0;
     double dy = 0.0;
@@ -77,7 +77,6 @@ void moveCueBallInHand(int heldKeys, int viewMode, World& world, double f, doubl
     {
         dy = -PlacementRate * f * dt;
     }
-    Ball& cue = world.balls[0];
     if (viewMode == ViewNear || viewMode == ViewFar)
     {
         cue.x -= dy;
@@ -132,19 +131,19 @@ void setShiftHeld(Keys& keys, int held)
 }
 
 // Rates per second of simulated time, so the game turns and charges at the same speed at any frame
-// rate; Shift slows every one of them tenfold for fine work.
-void applyHeldKeys(const Keys& keys, const Camera& camera, const Match& match, World& world, Shot& shot,
-                   double stepLength)
+// rate; Shift slows every one of them tenfold for fine work. Aiming turns and charges the shot,
+// placing moves the cue ball in the view's screen directions; other phases change nothing.
+void applyHeldKeys(int heldKeys, int gamePhase, int viewMode, Shot& shot, Ball& cueBall, double stepLength)
 {
-    double f = heldKeyFactor(keys.heldKeys);
+    double f = heldKeyFactor(heldKeys);
     double dt = stepLength;
-    if (match.gamePhase == PhaseAiming)
+    if (gamePhase == PhaseAiming)
     {
-        turnAndCharge(keys.heldKeys, shot, f, dt);
+        turnAndCharge(heldKeys, shot, f, dt);
     }
-    else if (match.gamePhase == PhasePlacing)
+    else if (gamePhase == PhasePlacing)
     {
-        moveCueBallInHand(keys.heldKeys, camera.viewMode, world, f, dt);
+        moveCueBallInHand(heldKeys, viewMode, cueBall, f, dt);
     }
 }
 

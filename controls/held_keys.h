@@ -67,6 +67,5 @@ constexpr void visitFields(Keys& keys, Visit&& visit)
 int heldBitOf(SpecialKey key);
 int viewOf(SpecialKey key);
 void setShiftHeld(Keys& keys, int held);
-void applyHeldKeys(const Keys& keys, const Camera& camera, const Match& match, World& world, Shot& shot,
-                   double stepLength);
+void applyHeldKeys(int heldKeys, int gamePhase, int viewMode, Shot& shot, Ball& cueBall, double stepLength);
 void applyViewKeys(const Keys& keys, Camera& camera, int gamePhase, double stepLength);

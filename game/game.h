@@ -19,7 +19,7 @@
 
 struct Game
 {
-    Clock clock;                     // simulated time, step length, frame statistics
+    Clock clock;                     // simulated time, step length
     World world;                     // the balls
     Random random = UnseededRandom;  // what racks draw from; reseeded by whoever wants a given rack
     Match match;                     // phase, turn, groups, fouls, options

@@ -49,10 +49,12 @@ Verdict simulationStep(Game& game)
         verdict = stepBalls(game);
         break;
     case PhaseAiming:
-        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
+        applyHeldKeys(game.keys.heldKeys, game.match.gamePhase, game.camera.viewMode, game.shot,
+                      game.world.balls[0], dt);
         break;
     case PhasePlacing:
-        applyHeldKeys(game.keys, game.camera, game.match, game.world, game.shot, dt);
+        applyHeldKeys(game.keys.heldKeys, game.match.gamePhase, game.camera.viewMode, game.shot,
+                      game.world.balls[0], dt);
         confinePlacement(game.world, game.shot);
         break;
     default:
@@ -80,23 +82,27 @@ int prepareFrameSteps(Game& game)
     return steps;
 }
 
-// A frame's steps; returns the verdict of a shot judged in the frame (a frame's keys start at most
-// one shot, before its steps).
-Verdict runPhysicsSteps(Game& game)
+// A frame's steps, each after the shell's hook (the computer's hand, which acts between steps as a
+// key would); returns how many ran and the verdict of a shot judged among them (a frame's keys start
+// at most one shot, before its steps).
+FrameRun runPhysicsSteps(Game& game, const StepHook& hook)
 {
-    Clock& clock = game.clock;
     int steps = prepareFrameSteps(game);
-    Verdict judged;
+    FrameRun frame;
+    frame.steps = steps;
     for (int i = 0; i < steps; i++)
     {
+        if (hook.beforeStep != nullptr)
+        {
+            hook.beforeStep(hook.context, game);
+        }
         Verdict verdict = simulationStep(game);
         if (verdict.judged)
         {
-            judged = verdict;
+            frame.verdict = verdict;
         }
-        clock.stepCount++;
     }
-    return judged;
+    return frame;
 }
 
 // One frame of a run without a display, with a single step.

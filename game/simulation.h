@@ -59,8 +59,22 @@ struct ShotRun
     Verdict verdict;     // what the shot did, once judged
 };
 
+// What the shell does between the steps of a frame, as a key would between frames.
+struct StepHook
+{
+    void (*beforeStep)(void* context, Game& game) = nullptr; // nullptr: nothing
+    void* context = nullptr;                                  // handed to beforeStep
+};
+
+// A frame's steps: how many ran, and what a shot judged among them did.
+struct FrameRun
+{
+    int steps = 0;   // steps run
+    Verdict verdict; // judged = 0 when no shot ended in the frame
+};
+
 Verdict simulationStep(Game& game);
 int prepareFrameSteps(Game& game);
-Verdict runPhysicsSteps(Game& game);
+FrameRun runPhysicsSteps(Game& game, const StepHook& hook);
 Verdict runHeadlessStep(Game& game, double length);
 ShotRun runShot(Game& game, ShotPacing& pacing, const ShotWatch& watch);

@@ -81,7 +81,7 @@ constexpr const char* HurryHint = "[S] beschleunigt den Computer";
 
 // A fresh game's panels carry their layout as constants, so that a game lays out without a window;
 // the font measured here must give the same boxes, or text would run past them.
-void initOverlay()
+void checkPanelLayout()
 {
     printf(" Text");
     assert(isLaidOutByFont(Panels{}));
@@ -157,10 +157,10 @@ void drawMessage(const Game& game, const RenderState& render)
     {
         drawText(MessageX, MessageY, LargeFont, WelcomeLine);
         drawText(MessageX, WelcomeSecondY, SmallFont, HelpHint);
-        drawTextRight(game.clock.windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
+        drawTextRight(render.windowWidth - VersionRightInset, VersionY, LineFont, GameVersion);
     }
     // A code outside the table has no text and draws nothing.
-    else if (formatMessageFor(referee, render.seatNames[game.match.currentPlayer], text, sizeof text))
+    else if (formatMessageFor(referee, seatName(render, game.match.currentPlayer), text, sizeof text))
     {
         drawText(MessageX, MessageY, LargeFont, text);
     }
@@ -196,7 +196,7 @@ int formatComputerLine(const ComputerTurnView& computer, const char* name, char*
 void drawComputerLines(const Game& game, const RenderState& render, const ComputerTurnView& computer)
 {
     char text[MessageBufferSize];
-    if (!formatComputerLine(computer, render.seatNames[game.match.currentPlayer], text, sizeof text))
+    if (!formatComputerLine(computer, seatName(render, game.match.currentPlayer), text, sizeof text))
     {
         return;
     }
@@ -237,16 +237,16 @@ void drawRulesScreen(const Panel& panel, int ruleFlags)
 // that player's group, and below the message area one icon for every ball still in play.
 void drawBallOverview(const Game& game, const RenderState& render)
 {
-    const int width = game.clock.windowWidth;
-    const int height = game.clock.windowHeight;
+    const int width = render.windowWidth;
+    const int height = render.windowHeight;
     const int currentPlayer = game.match.currentPlayer;
     const int groupBall = game.match.groupBall;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     setColor(currentPlayer == 0 ? TextWhite : OtherPlayerBlue);
-    drawTextRight(width - NameRightInset, height - FirstNameInset, LargeFont, render.seatNames[0]);
+    drawTextRight(width - NameRightInset, height - FirstNameInset, LargeFont, seatName(render, 0));
     setColor(currentPlayer == 0 ? OtherPlayerBlue : TextWhite);
-    drawTextRight(width - NameRightInset, height - SecondNameInset, LargeFont, render.seatNames[1]);
+    drawTextRight(width - NameRightInset, height - SecondNameInset, LargeFont, seatName(render, 1));
 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, render.textures[TexBallOverview]);
@@ -272,7 +272,7 @@ void drawBallOverview(const Game& game, const RenderState& render)
 void overlayPass(const Game& game, const RenderState& render, const ComputerTurnView& computer)
 {
     const Panels& panels = game.panels;
-    begin2D(game.clock.windowWidth, game.clock.windowHeight);
+    begin2D(render.windowWidth, render.windowHeight);
     // The welcome belongs to no turn, so it keeps its place for its few seconds even when the
     // computer breaks.
     const Referee& referee = game.referee;

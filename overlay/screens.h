@@ -13,7 +13,7 @@
 extern const char* const helpLines[HelpLineCount + 1];
 extern const char* const ruleLines[RuleCount + 1];
 
-void initOverlay();
+void checkPanelLayout();
 void layoutPanel(Panel& panel, const char* const* lines);
 int isLaidOutByFont(const Panels& panels);
 int drawPanelBox(const Panel& panel);

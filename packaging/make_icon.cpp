@@ -45,6 +45,8 @@ Vector toBall(Vector v)
     return {unturned.x, cu * unturned.y - su * unturned.z, su * unturned.y + cu * unturned.z};
 }
 
+TextureImages images;
+
 // Bilinear sample of the ball image, repeating in s and clamped in t, as the game's texture is.
 void sampleBall(double s, double t, double colour[3])
 {
@@ -60,10 +62,10 @@ void sampleBall(double s, double t, double colour[3])
     const int cb = (ca + 1) % BallImageSize;
     for (int channel = 0; channel < 3; channel++)
     {
-        const double top = ballImage[(r0 * BallImageSize + ca) * 3 + channel] * (1 - fc) +
-                           ballImage[(r0 * BallImageSize + cb) * 3 + channel] * fc;
-        const double bottom = ballImage[(r1 * BallImageSize + ca) * 3 + channel] * (1 - fc) +
-                              ballImage[(r1 * BallImageSize + cb) * 3 + channel] * fc;
+        const double top = images.ball[(r0 * BallImageSize + ca) * 3 + channel] * (1 - fc) +
+                           images.ball[(r0 * BallImageSize + cb) * 3 + channel] * fc;
+        const double bottom = images.ball[(r1 * BallImageSize + ca) * 3 + channel] * (1 - fc) +
+                              images.ball[(r1 * BallImageSize + cb) * 3 + channel] * fc;
         colour[channel] = top * (1 - fr) + bottom * fr;
     }
 }
@@ -144,8 +146,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: make_icon SIZE FILE   (SIZE from %d to %d)\n", MinIconSize, MaxIconSize);
         return 2;
     }
-    decodeBallGlyphs();
-    makeBallImage(IconBall);
+    decodeBallGlyphs(images);
+    makeBallImage(images, IconBall);
     drawIcon(size);
     if (!writePng(argv[2], icon, size, size, 4))
     {

@@ -41,7 +41,7 @@ namespace
 constexpr int TextSize = 128;
 // The pickled form: the game packed without padding, field by field in the walk's order. Bumped
 // whenever the packed layout or its meaning changes.
-constexpr int StateFormat = 2;
+constexpr int StateFormat = 3;
 // A grid's calling thread wakes this often to let Ctrl-C and the progress callback through.
 constexpr auto GridPollInterval = std::chrono::milliseconds(50);
 

@@ -2,26 +2,14 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <memory>
 
 #include "base/build_config.h"
 #include "physics/world.h"
-
-// Client-side arrays GL reads at every draw, built once per detail level; like the texture images,
-// facts of the process and not of any game, and nothing in them is tied to a context.
-BallVertex ballVertices[MaxSphereCorners];
-int ballVertexCount;
-unsigned short ballCorners[MaxSphereCorners];
-BallFace ballFaces[MaxSphereCorners / 3];
-int ballTriangleCount;
-double ballBoundRadius;
-double ballLongestEdge;
-int ballTrianglesSent;
 
 namespace
 {
@@ -34,9 +22,6 @@ constexpr int SphereDepths[] = {
 };
 static_assert(sizeof(SphereDepths) / sizeof(SphereDepths[0]) == DetailLevelCount);
 static_assert(MaxSphereCorners <= 65536, "corner numbers are sent as unsigned shorts");
-
-// The corners of the triangles sent by the last call; GL copies them out during the draw.
-unsigned short sentCorners[MaxSphereCorners];
 
 // Half of the rounding of a window coordinate that the culling may see: llvmpipe snaps positions
 // to 1/256 pixel before it takes a triangle's signed area, and the float transform adds far less.
@@ -62,7 +47,7 @@ double lengthOf(double x, double y, double z)
 // least its value with every w at the ball's far side. A margin of twice that error is kept. Returns 0,
 // leaving everything to GL, where that reasoning does not hold: culling off or of other faces, a projection
 // without a single eye point, or a ball reaching the near or far plane, where clipping makes new corners.
-int findCullThreshold(double eye[3], double* threshold)
+int findCullThreshold(const BallGeometry& ball, double eye[3], double* threshold)
 {
     if (!glIsEnabled(GL_CULL_FACE))
     {
@@ -96,8 +81,8 @@ int findCullThreshold(double eye[3], double* threshold)
     const double row0 = lengthOf(m[0], m[4], m[8]);
     const double row1 = lengthOf(m[1], m[5], m[9]);
     const double row2 = lengthOf(m[2], m[6], m[10]);
-    const double nearest = -m[14] - row2 * ballBoundRadius;
-    const double farthest = -m[14] + row2 * ballBoundRadius;
+    const double nearest = -m[14] - row2 * ball.boundRadius;
+    const double farthest = -m[14] + row2 * ball.boundRadius;
     if (!(nearest > nearPlane && farthest < farPlane))
     {
         return 0;
@@ -123,10 +108,10 @@ int findCullThreshold(double eye[3], double* threshold)
     const double fx = p[0] * viewport[2] / 2.0;
     const double fy = p[5] * viewport[3] / 2.0;
     // An edge's image: d(x / w) <= (|dx| + |x / w| |dw|) / w, with |x / w| at most its value over the ball.
-    const double slopeX = (std::fabs(m[12]) + row0 * ballBoundRadius) / nearest;
-    const double slopeY = (std::fabs(m[13]) + row1 * ballBoundRadius) / nearest;
-    const double edgeX = fx * (row0 + slopeX * row2) * ballLongestEdge / nearest;
-    const double edgeY = fy * (row1 + slopeY * row2) * ballLongestEdge / nearest;
+    const double slopeX = (std::fabs(m[12]) + row0 * ball.boundRadius) / nearest;
+    const double slopeY = (std::fabs(m[13]) + row1 * ball.boundRadius) / nearest;
+    const double edgeX = fx * (row0 + slopeX * row2) * ball.longestEdge / nearest;
+    const double edgeY = fy * (row1 + slopeY * row2) * ball.longestEdge / nearest;
     const double e = WindowCoordinateError;
     const double areaError = 2.0 * e * 2.0 * (edgeX + edgeY) + 8.0 * e * e;
     *threshold = 2.0 * areaError * farthest * farthest * farthest / (fx * fy * determinant);
@@ -136,9 +121,16 @@ int findCullThreshold(double eye[3], double* threshold)
 // Open addressing over the vertex's bytes; a slot holds the vertex number plus one, 0 when empty.
 constexpr int VertexSlotCount = 2 * 16384;
 static_assert(VertexSlotCount >= 2 * MaxSphereCorners);
-int vertexSlots[VertexSlotCount];
 
-int findVertex(const BallVertex& vertex)
+// What the build works in besides the ball's own arrays: the sphere's corners and the slots that
+// find equal vertices. Made once at start-up, and too large for the stack.
+struct BallBuild
+{
+    SphereCorners sphere;
+    int vertexSlots[VertexSlotCount] = {};
+};
+
+int findVertex(BallGeometry& ball, int (&vertexSlots)[VertexSlotCount], const BallVertex& vertex)
 {
     unsigned char bytes[sizeof(BallVertex)];
     std::memcpy(bytes, &vertex, sizeof(bytes));
@@ -151,11 +143,11 @@ int findVertex(const BallVertex& vertex)
     {
         if (vertexSlots[slot] == 0)
         {
-            ballVertices[ballVertexCount] = vertex;
-            vertexSlots[slot] = ++ballVertexCount;
-            return ballVertexCount - 1;
+            ball.vertices[ball.vertexCount] = vertex;
+            vertexSlots[slot] = ++ball.vertexCount;
+            return ball.vertexCount - 1;
         }
-        if (std::memcmp(&ballVertices[vertexSlots[slot] - 1], &vertex, sizeof(BallVertex)) == 0)
+        if (std::memcmp(&ball.vertices[vertexSlots[slot] - 1], &vertex, sizeof(BallVertex)) == 0)
         {
             return vertexSlots[slot] - 1;
         }
@@ -165,45 +157,46 @@ int findVertex(const BallVertex& vertex)
 // Nothing else draws from client arrays, so the ball's stay switched on for the run: switching them
 // off and on around every ball made llvmpipe build one more vertex-shader variant for the first
 // frame. The pointers are set again on every call, so that no other pointer set meanwhile is used.
-void drawTriangles(const unsigned short* corners, int count)
+int drawTriangles(const BallGeometry& ball, const unsigned short* corners, int count)
 {
-    glVertexPointer(3, GL_FLOAT, sizeof(BallVertex), &ballVertices[0].x);
-    glNormalPointer(GL_FLOAT, sizeof(BallVertex), &ballVertices[0].nx);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(BallVertex), &ballVertices[0].s);
+    glVertexPointer(3, GL_FLOAT, sizeof(BallVertex), &ball.vertices[0].x);
+    glNormalPointer(GL_FLOAT, sizeof(BallVertex), &ball.vertices[0].nx);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(BallVertex), &ball.vertices[0].s);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, corners);
-    ballTrianglesSent = count / 3;
+    return count / 3;
 }
 
 } // namespace
 
-void buildBallList()
+void buildBallMesh(BallGeometry& ball, DetailLevel detail)
 {
     printf(" Ball");
-    buildSphere(BallRadius, SphereDepths[(int)detailLevel]);
+    const std::unique_ptr<BallBuild> build = std::make_unique<BallBuild>();
+    const SphereCorners& sphere = build->sphere;
+    buildSphere(build->sphere, BallRadius, SphereDepths[(int)detail]);
     // GL sees the corners in float; equal corners become one vertex, so that each is lit once.
-    std::fill(std::begin(vertexSlots), std::end(vertexSlots), 0);
-    ballVertexCount = 0;
-    for (int i = 0; i < sphereCornerCount; i++)
+    ball.vertexCount = 0;
+    for (int i = 0; i < sphere.count; i++)
     {
-        const SphereCorner& corner = sphereCorners[i];
+        const SphereCorner& corner = sphere.corners[i];
         const BallVertex vertex = {(float)corner.x,  (float)corner.y,  (float)corner.z, (float)corner.nx,
                                    (float)corner.ny, (float)corner.nz, (float)corner.s, (float)corner.t};
-        ballCorners[i] = (unsigned short)findVertex(vertex);
+        ball.corners[i] = (unsigned short)findVertex(ball, build->vertexSlots, vertex);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    ballTriangleCount = sphereCornerCount / 3;
-    ballBoundRadius = 0.0;
-    ballLongestEdge = 0.0;
-    for (int i = 0; i < ballTriangleCount; i++)
+    ball.triangleCount = sphere.count / 3;
+    ball.boundRadius = 0.0;
+    ball.longestEdge = 0.0;
+    for (int i = 0; i < ball.triangleCount; i++)
     {
-        const BallVertex& a = ballVertices[ballCorners[3 * i]];
-        const BallVertex& b = ballVertices[ballCorners[3 * i + 1]];
-        const BallVertex& c = ballVertices[ballCorners[3 * i + 2]];
+        const BallVertex& a = ball.vertices[ball.corners[3 * i]];
+        const BallVertex& b = ball.vertices[ball.corners[3 * i + 1]];
+        const BallVertex& c = ball.vertices[ball.corners[3 * i + 2]];
         const double abx = (double)b.x - a.x, aby = (double)b.y - a.y, abz = (double)b.z - a.z;
         const double acx = (double)c.x - a.x, acy = (double)c.y - a.y, acz = (double)c.z - a.z;
-        BallFace& face = ballFaces[i];
+        BallFace& face = ball.faces[i];
         face.nx = aby * acz - abz * acy;
         face.ny = abz * acx - abx * acz;
         face.nz = abx * acy - aby * acx;
@@ -213,41 +206,42 @@ void buildBallList()
         {
             const BallVertex& from = *corners[k];
             const BallVertex& to = *corners[(k + 1) % 3];
-            ballBoundRadius = std::fmax(ballBoundRadius, lengthOf(from.x, from.y, from.z));
-            ballLongestEdge =
-                std::fmax(ballLongestEdge,
+            ball.boundRadius = std::fmax(ball.boundRadius, lengthOf(from.x, from.y, from.z));
+            ball.longestEdge =
+                std::fmax(ball.longestEdge,
                           lengthOf((double)to.x - from.x, (double)to.y - from.y, (double)to.z - from.z));
         }
     }
 }
 
 // The caller sets the transform, texture, colour and material; only the triangles the culling
-// would keep, and those too near the edge-on to be sure of, are sent.
-void drawBall()
+// would keep, and those too near the edge-on to be sure of, are sent. Returns the triangles sent.
+int drawBall(const BallGeometry& ball)
 {
     double eye[3] = {};
     double threshold = 0.0;
-    if (!findCullThreshold(eye, &threshold))
+    if (!findCullThreshold(ball, eye, &threshold))
     {
-        drawWholeBall();
-        return;
+        return drawWholeBall(ball);
     }
+    // GL copies the corners out during the draw.
+    unsigned short sentCorners[MaxSphereCorners];
     int count = 0;
-    for (int i = 0; i < ballTriangleCount; i++)
+    for (int i = 0; i < ball.triangleCount; i++)
     {
-        const BallFace& face = ballFaces[i];
+        const BallFace& face = ball.faces[i];
         if (face.nx * eye[0] + face.ny * eye[1] + face.nz * eye[2] - face.offset >= -threshold)
         {
-            sentCorners[count] = ballCorners[3 * i];
-            sentCorners[count + 1] = ballCorners[3 * i + 1];
-            sentCorners[count + 2] = ballCorners[3 * i + 2];
+            sentCorners[count] = ball.corners[3 * i];
+            sentCorners[count + 1] = ball.corners[3 * i + 1];
+            sentCorners[count + 2] = ball.corners[3 * i + 2];
             count += 3;
         }
     }
-    drawTriangles(sentCorners, count);
+    return drawTriangles(ball, sentCorners, count);
 }
 
-void drawWholeBall()
+int drawWholeBall(const BallGeometry& ball)
 {
-    drawTriangles(ballCorners, 3 * ballTriangleCount);
+    return drawTriangles(ball, ball.corners, 3 * ball.triangleCount);
 }

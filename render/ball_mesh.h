@@ -4,6 +4,7 @@
 // the vertex, normal and texture-coordinate client arrays for the rest of the run.
 #pragma once
 
+#include "base/build_config.h"
 #include "render/sphere_mesh.h"
 
 // One vertex as GL reads it: a corner of the sphere rounded to float once, at build time.
@@ -23,15 +24,19 @@ struct BallFace
     double offset;     // cubic metres
 };
 
-extern BallVertex ballVertices[MaxSphereCorners]; // ballVertexCount distinct corners
-extern int ballVertexCount;
-extern unsigned short ballCorners[MaxSphereCorners]; // vertex of each corner, three per triangle
-extern BallFace ballFaces[MaxSphereCorners / 3];
-extern int ballTriangleCount;
-extern double ballBoundRadius; // metres: no corner lies further from the centre
-extern double ballLongestEdge; // metres: no triangle has a longer edge
-extern int ballTrianglesSent;  // of the last drawBall call, for tests and benchmarks
+// The client-side arrays GL reads at every draw and what the culling needs to know of them, built
+// once at the detail level; nothing in them is tied to a context, and drawing only reads them.
+struct BallGeometry
+{
+    BallVertex vertices[MaxSphereCorners]; // vertexCount distinct corners
+    int vertexCount = 0;
+    unsigned short corners[MaxSphereCorners]; // vertex of each corner, three per triangle
+    BallFace faces[MaxSphereCorners / 3];     // of each triangle
+    int triangleCount = 0;
+    double boundRadius = 0.0; // metres: no corner lies further from the centre
+    double longestEdge = 0.0; // metres: no triangle has a longer edge
+};
 
-void buildBallList();
-void drawBall();
-void drawWholeBall();
+void buildBallMesh(BallGeometry& ball, DetailLevel detail);
+int drawBall(const BallGeometry& ball);
+int drawWholeBall(const BallGeometry& ball);

@@ -51,7 +51,7 @@ void setSpotLight(GLenum light, float cutoff)
 void initGraphics(RenderState& render)
 {
     printf(" Main");
-    const bool low = detailLevel == DetailLevel::Low;
+    const bool low = render.detail == DetailLevel::Low;
     enterFrameState();
     glCullFace(GL_BACK);
     glEnable(GL_LIGHT0);
@@ -132,4 +132,16 @@ void setSpecular(float level, int shininess)
     const float specular[4] = {level, level, level, 1.0f};
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
     glMateriali(GL_FRONT, GL_SHININESS, shininess);
+}
+
+// When the computer holds both seats it numbers them, so a demonstration tells its players apart.
+const char* seatName(const RenderState& render, int player)
+{
+    constexpr const char* NumberedComputers[PlayerCount] = {"Computer 1", "Computer 2"};
+    constexpr int BothSeats = (1 << PlayerCount) - 1;
+    if (!(render.computerSeats >> player & 1))
+    {
+        return playerNames[player];
+    }
+    return render.computerSeats == BothSeats ? NumberedComputers[player] : ComputerName;
 }

@@ -6,8 +6,10 @@
 
 #include <GL/gl.h>
 
+#include "base/build_config.h"
 #include "match/match_state.h"
 #include "match/referee.h"
+#include "render/ball_mesh.h"
 #include "render/colors.h"
 #include "render/textures.h"
 
@@ -29,19 +31,28 @@ enum LightRow
 
 extern const float lightPositions[LightRowCount][4];
 
-// The GL objects of one context that the picture draws with. They are tied to that context and
-// cannot be copied, so they live here and never in the game value, which copies freely.
+// What the picture is drawn with besides the game. The GL objects of one context are tied to it and
+// cannot be copied, so they live here and never in the game value, which copies freely; so do the
+// ball's arrays that GL reads at every draw, and what the shell knows of the display: the window's
+// size, the detail level fixed at start-up and the seats the computer plays. Drawing reads it
+// through const and writes nothing of it.
 struct RenderState
 {
     unsigned textures[TexCount] = {}; // GL texture names, by TextureSlot; 0 until built
     unsigned tableListBase = 0;       // first of TableListCount consecutive display lists; 0 until built
     GLUquadric* quadric = nullptr;    // smooth normals; pocket disks, shadow disks and the cue stick
-    // The names the player panel and the decided game's message show for the seats; a seat the
-    // computer plays shows ComputerName.
-    const char* seatNames[PlayerCount] = {playerNames[0], playerNames[1]};
+    BallGeometry ballMesh;            // the ball's client arrays; empty until built
+    int windowWidth = WindowWidth;    // pixels, as last reshaped
+    int windowHeight = WindowHeight;  // pixels, as last reshaped, at least 1
+    DetailLevel detail = DetailLevel::Medium; // of the resources built and the lights; set before building
+    int computerSeats = 0;                    // bit n: the computer plays seat n
 };
 
 constexpr const char* ComputerName = "Computer";
+
+// The name the player panel and the decided game's message show for a seat: its player's, or
+// ComputerName where the computer plays it, numbered when it plays both.
+const char* seatName(const RenderState& render, int player);
 
 // A capability and whether it is on between two drawing passes.
 struct FrameSwitch

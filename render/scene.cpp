@@ -83,9 +83,9 @@ constexpr double CallLift = 0.001;                  // metres above the cloth, s
 constexpr int CallRingSlices = 32;
 
 // Loaded right after the look-at, so the lights stay fixed to the table while the camera moves.
-void placeLights()
+void placeLights(DetailLevel detail)
 {
-    if (detailLevel == DetailLevel::Low)
+    if (detail == DetailLevel::Low)
     {
         glLightfv(GL_LIGHT0, GL_POSITION, lightPositions[LightLowPosition]);
         glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, lightPositions[LightLowDirection]);
@@ -283,7 +283,7 @@ void drawBalls(const World& world, const RenderState& render)
             {
                 setColor(BallWhite);
             }
-            drawBall();
+            drawBall(render.ballMesh);
             glPopMatrix();
         }
         if (n == 0)
@@ -296,7 +296,7 @@ void drawBalls(const World& world, const RenderState& render)
 
 // While the cue ball is in hand it is off the table; its only image is this see-through ball,
 // white where it may be put down and red where it may not.
-void drawBallInHand(const World& world, const Shot& shot)
+void drawBallInHand(const World& world, const Shot& shot, const BallGeometry& ballMesh)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -304,7 +304,7 @@ void drawBallInHand(const World& world, const Shot& shot)
     setColor(shot.placementValid ? HandValid : HandInvalid);
     glPushMatrix();
     glTranslated(world.balls[0].x, world.balls[0].y, 0.0);
-    drawBall();
+    drawBall(ballMesh);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -422,12 +422,12 @@ void drawSceneLayers(const Game& game, const RenderState& render, int layers, co
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     applyCamera(game.camera);
-    placeLights();
+    placeLights(render.detail);
     if (layers & LayerCloth)
     {
         drawTableList(render, TableListCloth);
     }
-    if ((layers & LayerShadows) && detailLevel == DetailLevel::Low)
+    if ((layers & LayerShadows) && render.detail == DetailLevel::Low)
     {
         drawShadowDisks(game.world, render.quadric);
     }
@@ -453,7 +453,7 @@ void drawSceneLayers(const Game& game, const RenderState& render, int layers, co
     }
     if ((layers & LayerHand) && phase == PhasePlacing)
     {
-        drawBallInHand(game.world, game.shot);
+        drawBallInHand(game.world, game.shot, render.ballMesh);
     }
     if ((layers & LayerVelocities) && game.keys.showVelocities && phase == PhaseRolling)
     {

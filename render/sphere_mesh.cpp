@@ -3,9 +3,6 @@
 #include <cassert>
 #include <cmath>
 
-SphereCorner sphereCorners[MaxSphereCorners];
-int sphereCornerCount;
-
 namespace
 {
 
@@ -44,25 +41,28 @@ void normalize(double& x, double& y, double& z)
 
 } // namespace
 
-void buildSphere(double radius, int depth)
+void buildSphere(SphereCorners& sphere, double radius, int depth)
 {
     assert(depth >= 0 && depth <= MaxSphereDepth);
     const Ring ring = makeRing();
     const double* x = ring.x;
     const double* y = ring.y;
     const double h = SphereRingHeight;
-    sphereCornerCount = 0;
+    sphere.count = 0;
     for (int i = 1; i <= 9; i += 2)
     {
-        subdivideTriangle(radius, depth, 0.0, 0.0, 1.0, x[i], y[i], h, x[i + 2], y[i + 2], h);
-        subdivideTriangle(radius, depth, x[i], y[i], h, x[i + 1], y[i + 1], -h, x[i + 2], y[i + 2], h);
-        subdivideTriangle(radius, depth, x[i], y[i], h, x[i - 1], y[i - 1], -h, x[i + 1], y[i + 1], -h);
-        subdivideTriangle(radius, depth, x[i - 1], y[i - 1], -h, 0.0, 0.0, -1.0, x[i + 1], y[i + 1], -h);
+        subdivideTriangle(sphere, radius, depth, 0.0, 0.0, 1.0, x[i], y[i], h, x[i + 2], y[i + 2], h);
+        subdivideTriangle(sphere, radius, depth, x[i], y[i], h, x[i + 1], y[i + 1], -h, x[i + 2], y[i + 2],
+                          h);
+        subdivideTriangle(sphere, radius, depth, x[i], y[i], h, x[i - 1], y[i - 1], -h, x[i + 1], y[i + 1],
+                          -h);
+        subdivideTriangle(sphere, radius, depth, x[i - 1], y[i - 1], -h, 0.0, 0.0, -1.0, x[i + 1], y[i + 1],
+                          -h);
     }
 }
 
-void subdivideTriangle(double radius, int depth, double ax, double ay, double az, double bx, double by,
-                       double bz, double cx, double cy, double cz)
+void subdivideTriangle(SphereCorners& sphere, double radius, int depth, double ax, double ay, double az,
+                       double bx, double by, double bz, double cx, double cy, double cz)
 {
     if (depth > 0)
     {
@@ -73,10 +73,10 @@ void subdivideTriangle(double radius, int depth, double ax, double ay, double az
         normalize(abx, aby, abz);
         normalize(bcx, bcy, bcz);
         normalize(cax, cay, caz);
-        subdivideTriangle(radius, depth - 1, ax, ay, az, abx, aby, abz, cax, cay, caz);
-        subdivideTriangle(radius, depth - 1, abx, aby, abz, bx, by, bz, bcx, bcy, bcz);
-        subdivideTriangle(radius, depth - 1, cax, cay, caz, bcx, bcy, bcz, cx, cy, cz);
-        subdivideTriangle(radius, depth - 1, abx, aby, abz, bcx, bcy, bcz, cax, cay, caz);
+        subdivideTriangle(sphere, radius, depth - 1, ax, ay, az, abx, aby, abz, cax, cay, caz);
+        subdivideTriangle(sphere, radius, depth - 1, abx, aby, abz, bx, by, bz, bcx, bcy, bcz);
+        subdivideTriangle(sphere, radius, depth - 1, cax, cay, caz, bcx, bcy, bcz, cx, cy, cz);
+        subdivideTriangle(sphere, radius, depth - 1, abx, aby, abz, bcx, bcy, bcz, cax, cay, caz);
         return;
     }
     // A triangle across y = 0 would interpolate s across the jump of atan2 (or across s = 1); giving
@@ -86,19 +86,19 @@ void subdivideTriangle(double radius, int depth, double ax, double ay, double az
     const int pole =
         (std::fabs(az) > SpherePoleZ || std::fabs(bz) > SpherePoleZ || std::fabs(cz) > SpherePoleZ) ? 1 : 0;
     // The start triangles are listed clockwise from outside; A, C, B turns them for back-face culling.
-    sphereVertex(radius, ax, ay, az, seam, pole);
-    sphereVertex(radius, cx, cy, cz, seam, pole);
-    sphereVertex(radius, bx, by, bz, seam, pole);
+    sphereVertex(sphere, radius, ax, ay, az, seam, pole);
+    sphereVertex(sphere, radius, cx, cy, cz, seam, pole);
+    sphereVertex(sphere, radius, bx, by, bz, seam, pole);
 }
 
-void sphereVertex(double radius, double x, double y, double z, int seam, int pole)
+void sphereVertex(SphereCorners& sphere, double radius, double x, double y, double z, int seam, int pole)
 {
-    assert(sphereCornerCount < MaxSphereCorners);
-    if (sphereCornerCount >= MaxSphereCorners)
+    assert(sphere.count < MaxSphereCorners);
+    if (sphere.count >= MaxSphereCorners)
     {
         return;
     }
-    SphereCorner& corner = sphereCorners[sphereCornerCount++];
+    SphereCorner& corner = sphere.corners[sphere.count++];
     corner.s = 0.0;
     corner.t = 0.0;
     if (!pole)

@@ -22,10 +22,14 @@ constexpr double SphereRingRadius = 0.8854560256532099;
 // Corners beyond this |z| belong to a polar cap, where the longitude degenerates.
 constexpr double SpherePoleZ = 0.8;
 
-extern SphereCorner sphereCorners[MaxSphereCorners];
-extern int sphereCornerCount;
+// The corners of one built sphere, three per triangle; the ball's arrays are made from them.
+struct SphereCorners
+{
+    SphereCorner corners[MaxSphereCorners];
+    int count = 0; // corners filled
+};
 
-void buildSphere(double radius, int depth);
-void subdivideTriangle(double radius, int depth, double ax, double ay, double az, double bx, double by,
-                       double bz, double cx, double cy, double cz);
-void sphereVertex(double radius, double x, double y, double z, int seam, int pole);
+void buildSphere(SphereCorners& sphere, double radius, int depth);
+void subdivideTriangle(SphereCorners& sphere, double radius, int depth, double ax, double ay, double az,
+                       double bx, double by, double bz, double cx, double cy, double cz);
+void sphereVertex(SphereCorners& sphere, double radius, double x, double y, double z, int seam, int pole);

@@ -6,14 +6,6 @@
 #include "render/ball_glyphs.h"
 #include "render/colors.h"
 
-// CPU-side images, made once before their upload: facts of the process, not of any game.
-unsigned char shadowImage[ShadowSize * ShadowSize];
-unsigned char clothImage[ClothSize * ClothSize];
-unsigned char ballImage[BallImageSize * BallImageSize * 3];
-unsigned char ballImageLow[BallImageSizeLow * BallImageSizeLow * 3];
-unsigned char overviewImage[OverviewSize * OverviewSize * 4];
-unsigned char glyphPixels[GlyphBufferBytes];
-
 namespace
 {
 
@@ -45,8 +37,6 @@ constexpr int IconFade = IconEdgeSquared - IconOpaqueSquared;
 constexpr int IconStripeFirstRow = 7;
 constexpr int IconStripeLastRow = 13;
 
-unsigned char noise[ClothSize * ClothSize];
-
 // Widens a 3-bit level to 8 bits by repeating its bits: 0, 36, 73, ..., 255.
 int expand3(int level)
 {
@@ -61,7 +51,7 @@ void setPixel(unsigned char* image, int size, int row, int column, int red, int 
     pixel[2] = (unsigned char)blue;
 }
 
-void fillBackground(int ball)
+void fillBackground(TextureImages& images, int ball)
 {
     const PackedColor color = BallColors[ball];
     for (int row = 0; row < BallImageSize; row++)
@@ -71,17 +61,17 @@ void fillBackground(int ball)
         {
             if (band)
             {
-                setPixel(ballImage, BallImageSize, row, column, redOf(color), greenOf(color), blueOf(color));
+                setPixel(images.ball, BallImageSize, row, column, redOf(color), greenOf(color), blueOf(color));
             }
             else
             {
-                setPixel(ballImage, BallImageSize, row, column, 255, 255, 255);
+                setPixel(images.ball, BallImageSize, row, column, 255, 255, 255);
             }
         }
     }
 }
 
-void drawNumberDisc(int ball)
+void drawNumberDisc(TextureImages& images, int ball)
 {
     const PackedColor color = BallColors[ball];
     for (int row = BandFirstRow; row <= BandLastRow; row++)
@@ -91,13 +81,13 @@ void drawNumberDisc(int ball)
             const int d = squareInt(column - DiscCentre) + squareInt(row - DiscCentre);
             if (d < DiscWhiteSquared)
             {
-                setPixel(ballImage, BallImageSize, row, column, 255, 255, 255);
+                setPixel(images.ball, BallImageSize, row, column, 255, 255, 255);
             }
             else if (d <= DiscEdgeSquared)
             {
                 // A soft edge: white at the inner radius fading to the plain ball colour.
                 const int lift = (DiscEdgeSquared - d) * 256 / DiscFade;
-                setPixel(ballImage, BallImageSize, row, column, clampByte(redOf(color) + lift),
+                setPixel(images.ball, BallImageSize, row, column, clampByte(redOf(color) + lift),
                          clampByte(greenOf(color) + lift), clampByte(blueOf(color) + lift));
             }
         }
@@ -106,16 +96,16 @@ void drawNumberDisc(int ball)
 
 // Mirrored left to right: on the ball s grows from right to left as seen from outside, so the
 // numeral reads the right way round there.
-void subtractNumeral(int ball)
+void subtractNumeral(TextureImages& images, int ball)
 {
-    const unsigned char* glyph = glyphPixels + (ball - 1) * GlyphBytes;
+    const unsigned char* glyph = images.glyphs + (ball - 1) * GlyphBytes;
     for (int row = 0; row < GlyphRows; row++)
     {
         for (int column = 0; column < GlyphColumns; column++)
         {
             const int ink = glyph[row * GlyphColumns + column];
             unsigned char* pixel =
-                ballImage + ((NumeralTopRow + row) * BallImageSize + NumeralRightColumn - column) * 3;
+                images.ball + ((NumeralTopRow + row) * BallImageSize + NumeralRightColumn - column) * 3;
             for (int channel = 0; channel < 3; channel++)
             {
                 // Never below black, whatever the glyph holds.
@@ -181,12 +171,12 @@ int decodeRunLength(const unsigned char* code, int codeSize, unsigned char* pixe
     return written;
 }
 
-void decodeBallGlyphs()
+void decodeBallGlyphs(TextureImages& images)
 {
-    decodeRunLength(ballGlyphs, BallGlyphCodeSize, glyphPixels, GlyphBufferBytes);
+    decodeRunLength(ballGlyphs, BallGlyphCodeSize, images.glyphs, GlyphBufferBytes);
 }
 
-void makeShadowImage()
+void makeShadowImage(TextureImages& images)
 {
     // One quadrant from its formula, the others mirrored: j and k count from the centre line, so
     // the brightest four pixels sit in the middle of the image.
@@ -202,17 +192,18 @@ void makeShadowImage()
             {
                 value = cubeInt((ShadowReachSquared - d) * 255 / ShadowReachSquared) >> 16;
             }
-            shadowImage[row * ShadowSize + column] = (unsigned char)value;
+            images.shadow[row * ShadowSize + column] = (unsigned char)value;
         }
     }
 }
 
-void makeClothImage(Random& random)
+void makeClothImage(TextureImages& images, Random& random)
 {
     for (int i = 0; i < ClothSize * ClothSize; i++)
     {
-        noise[i] = (unsigned char)(nextRandom(random) & 0xFF);
+        images.clothNoise[i] = (unsigned char)(nextRandom(random) & 0xFF);
     }
+    const unsigned char* noise = images.clothNoise;
     // A 3x3 binomial blur that wraps around the edges, so the cloth tiles without a seam; half of
     // the smoothed noise is laid over mid-grey (the sum is at most 16 * 255).
     for (int row = 0; row < ClothSize; row++)
@@ -228,21 +219,21 @@ void makeClothImage(Random& random)
                             2 * (noise[up + column] + noise[down + column] + noise[middle + left] +
                                  noise[middle + right]) +
                             noise[up + left] + noise[up + right] + noise[down + left] + noise[down + right];
-            clothImage[middle + column] = (unsigned char)((sum >> 5) | 128);
+            images.cloth[middle + column] = (unsigned char)((sum >> 5) | 128);
         }
     }
 }
 
-void makeBallImage(int ball)
+void makeBallImage(TextureImages& images, int ball)
 {
-    fillBackground(ball);
-    drawNumberDisc(ball);
-    subtractNumeral(ball);
+    fillBackground(images, ball);
+    drawNumberDisc(images, ball);
+    subtractNumeral(images, ball);
 }
 
-void halveBallImage()
+void halveBallImage(TextureImages& images)
 {
-    halveImage(ballImage, BallImageSize, 3, ballImageLow);
+    halveImage(images.ball, BallImageSize, 3, images.ballLow);
 }
 
 // Each target pixel is the rounded mean of a 2 x 2 block, channel by channel: the box filter with
@@ -266,9 +257,9 @@ void halveImage(const unsigned char* source, int size, int channels, unsigned ch
     }
 }
 
-void makeOverviewImage()
+void makeOverviewImage(TextureImages& images)
 {
-    memset(overviewImage, 255, sizeof(overviewImage));
+    memset(images.overview, 255, sizeof(images.overview));
     constexpr int TilesPerRow = OverviewSize / OverviewTileSize;
     for (int ball = 0; ball < BallColorCount; ball++)
     {
@@ -290,7 +281,7 @@ void makeOverviewImage()
             }
             for (int c = 0; c < OverviewTileSize; c++)
             {
-                unsigned char* pixel = overviewImage + ((tileRow + r) * OverviewSize + tileColumn + c) * 4;
+                unsigned char* pixel = images.overview + ((tileRow + r) * OverviewSize + tileColumn + c) * 4;
                 pixel[0] = (unsigned char)redOf(rowColor);
                 pixel[1] = (unsigned char)greenOf(rowColor);
                 pixel[2] = (unsigned char)blueOf(rowColor);
@@ -319,7 +310,7 @@ void makeOverviewImage()
     {
         for (int column = 0; column < OverviewSize; column++)
         {
-            overviewImage[(row * OverviewSize + column) * 4 + 3] =
+            images.overview[(row * OverviewSize + column) * 4 + 3] =
                 mask[(row % OverviewTileSize) * OverviewTileSize + column % OverviewTileSize];
         }
     }

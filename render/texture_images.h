@@ -23,19 +23,25 @@ constexpr int GlyphBytes = GlyphRows * GlyphColumns; // 1512, one grey byte per 
 constexpr int GlyphCount = 15;                       // balls 1 to 15; glyph n at (n - 1) * GlyphBytes
 constexpr int GlyphBufferBytes = GlyphCount * GlyphBytes;
 
-extern unsigned char shadowImage[ShadowSize * ShadowSize];
-extern unsigned char clothImage[ClothSize * ClothSize];
-extern unsigned char ballImage[BallImageSize * BallImageSize * 3]; // the latest ball made
-extern unsigned char ballImageLow[BallImageSizeLow * BallImageSizeLow * 3];
-extern unsigned char overviewImage[OverviewSize * OverviewSize * 4];
-extern unsigned char glyphPixels[GlyphBufferBytes]; // decoded numerals, 0 = no ink, 255 = full ink
+// The CPU-side images of one build of the textures, each made in place before its upload; the ball
+// image holds the latest ball made.
+struct TextureImages
+{
+    unsigned char shadow[ShadowSize * ShadowSize];
+    unsigned char cloth[ClothSize * ClothSize];
+    unsigned char clothNoise[ClothSize * ClothSize]; // the generator's values before the blur
+    unsigned char ball[BallImageSize * BallImageSize * 3];
+    unsigned char ballLow[BallImageSizeLow * BallImageSizeLow * 3];
+    unsigned char overview[OverviewSize * OverviewSize * 4];
+    unsigned char glyphs[GlyphBufferBytes]; // decoded numerals, 0 = no ink, 255 = full ink
+};
 
 int decodeRunLength(const unsigned char* code, int codeSize, unsigned char* pixels, int capacity);
-void decodeBallGlyphs();
-void makeShadowImage();
-void makeClothImage(Random& random);
-void makeBallImage(int ball);
-void halveBallImage();
+void decodeBallGlyphs(TextureImages& images);
+void makeShadowImage(TextureImages& images);
+void makeClothImage(TextureImages& images, Random& random);
+void makeBallImage(TextureImages& images, int ball);
+void halveBallImage(TextureImages& images);
 // A square image of size x size pixels and 1 to 4 channels into one of half the side.
 void halveImage(const unsigned char* source, int size, int channels, unsigned char* target);
-void makeOverviewImage();
+void makeOverviewImage(TextureImages& images);

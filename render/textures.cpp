@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "base/build_config.h"
 #include "base/random.h"
@@ -34,13 +35,20 @@ static_assert(sizeof(FiltersByDetail) / sizeof(FiltersByDetail[0]) == DetailLeve
 // drawn pixel stays the same. The levels are halved here, with GLU's filter but without its
 // general-purpose conversions, which took most of the start-up's texture time; each level goes up
 // as soon as it is made, alternating between the two buffers.
-unsigned char rgbaImage[ClothSize * ClothSize * 4];
-unsigned char halfImage[ClothSize / 2 * ClothSize / 2 * 4];
 static_assert(ClothSize >= BallImageSize && ClothSize >= ShadowSize);
+
+// What one build of the textures works in: the images and the two buffers of the levels. Made once
+// at start-up, and too large for the stack.
+struct TextureBuild
+{
+    TextureImages images;
+    unsigned char rgbaImage[ClothSize * ClothSize * 4];
+    unsigned char halfImage[ClothSize / 2 * ClothSize / 2 * 4];
+};
 
 // The channel count is a constant of each copy, so that the loop carries no test per pixel.
 template <int Channels>
-void expandToRgba(const unsigned char* pixels, int texels)
+void expandToRgba(const unsigned char* pixels, int texels, unsigned char* rgbaImage)
 {
     for (int i = 0; i < texels; i++)
     {
@@ -53,19 +61,19 @@ void expandToRgba(const unsigned char* pixels, int texels)
     }
 }
 
-void buildMipmapsAsRgba(const unsigned char* pixels, int size, int channels)
+void buildMipmapsAsRgba(TextureBuild& build, const unsigned char* pixels, int size, int channels)
 {
     if (channels == 1)
     {
-        expandToRgba<1>(pixels, size * size);
+        expandToRgba<1>(pixels, size * size, build.rgbaImage);
     }
     else
     {
-        expandToRgba<3>(pixels, size * size);
+        expandToRgba<3>(pixels, size * size, build.rgbaImage);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    unsigned char* level = rgbaImage;
-    unsigned char* next = halfImage;
+    unsigned char* level = build.rgbaImage;
+    unsigned char* next = build.halfImage;
     for (int k = 0; size >= 1; k++)
     {
         glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
@@ -94,47 +102,49 @@ void bindWithFilters(unsigned texture, GLint minFilter, GLint magFilter, GLint w
 } // namespace
 
 // The texture names go into the caller's record, one per TextureSlot.
-void buildTextures(unsigned (&textures)[TexCount])
+void buildTextures(unsigned (&textures)[TexCount], DetailLevel detail)
 {
-    const TextureFilters& filters = FiltersByDetail[(int)detailLevel];
+    const TextureFilters& filters = FiltersByDetail[(int)detail];
+    const std::unique_ptr<TextureBuild> build = std::make_unique<TextureBuild>();
+    TextureImages& images = build->images;
     printf(" Textures [");
     glGenTextures(TexCount, textures);
 
     printf(" Shadow");
-    makeShadowImage();
+    makeShadowImage(images);
     bindWithFilters(textures[TexShadow], filters.shadowAndBalls, GL_LINEAR, GL_CLAMP_TO_EDGE);
-    buildMipmapsAsRgba(shadowImage, ShadowSize, 1);
+    buildMipmapsAsRgba(*build, images.shadow, ShadowSize, 1);
 
     printf(" Green");
     Random noise = seededRandom(TextureSeed);
-    makeClothImage(noise);
+    makeClothImage(images, noise);
     bindWithFilters(textures[TexGreen], filters.cloth, GL_LINEAR, GL_REPEAT);
-    buildMipmapsAsRgba(clothImage, ClothSize, 1);
+    buildMipmapsAsRgba(*build, images.cloth, ClothSize, 1);
 
     printf(" Balls [");
-    decodeBallGlyphs();
+    decodeBallGlyphs(images);
     for (int ball = 1; ball <= 15; ball++)
     {
         printf(" %d", ball);
-        makeBallImage(ball);
+        makeBallImage(images, ball);
         bindWithFilters(textures[TexBall + ball - 1], filters.shadowAndBalls, GL_LINEAR, GL_REPEAT);
-        if (detailLevel == DetailLevel::Low)
+        if (detail == DetailLevel::Low)
         {
-            halveBallImage();
-            buildMipmapsAsRgba(ballImageLow, BallImageSizeLow, 3);
+            halveBallImage(images);
+            buildMipmapsAsRgba(*build, images.ballLow, BallImageSizeLow, 3);
         }
         else
         {
-            buildMipmapsAsRgba(ballImage, BallImageSize, 3);
+            buildMipmapsAsRgba(*build, images.ball, BallImageSize, 3);
         }
     }
     printf(" ]");
 
     printf(" BallOverview");
-    makeOverviewImage();
+    makeOverviewImage(images);
     // Icons are drawn at their own size in window pixels, so one level and no filtering.
     bindWithFilters(textures[TexBallOverview], GL_NEAREST, GL_NEAREST, GL_REPEAT);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, OverviewSize, OverviewSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 overviewImage);
+                 images.overview);
     printf(" ]");
 }

@@ -2,6 +2,8 @@
 // ball icons, built at start-up from a generator with a fixed seed and never changed.
 #pragma once
 
+#include "base/build_config.h"
+
 // Slot n of textures holds ball n's texture for n = 1..15 (TexBall + n - 1 = n); the cue ball has
 // none, its slot 0 holds the shadow.
 enum TextureSlot
@@ -13,4 +15,4 @@ enum TextureSlot
     TexCount = 18,
 };
 
-void buildTextures(unsigned (&textures)[TexCount]);
+void buildTextures(unsigned (&textures)[TexCount], DetailLevel detail);

@@ -126,10 +126,10 @@ void writePpm(const char* path)
 // The resources of one program's detail level, built in the order of the start-up.
 void buildResources(DetailLevel level)
 {
-    detailLevel = level;
+    renderState.detail = level;
     initGraphics(renderState);
-    buildBallList();
-    buildTextures(renderState.textures);
+    buildBallMesh(renderState.ballMesh, renderState.detail);
+    buildTextures(renderState.textures, renderState.detail);
     buildTableLists(renderState);
 }
 
@@ -268,7 +268,7 @@ void setUpShot(Game& game, int shot)
 void drawTwoFrames(Game& game)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    reshapeView(game.clock, FrameWidth, FrameHeight);
+    reshapeView(renderState, FrameWidth, FrameHeight);
     for (int i = 0; i < 2; i++)
     {
         glMatrixMode(GL_MODELVIEW);

@@ -35,10 +35,10 @@ TEST(Startup, ReshapeFollowsTheWindowAndNeverDividesByZero)
     const ReshapeCase cases[] = {{800, 600, 600, 800.0 / 600.0}, {640, 0, 1, 640.0}, {1600, 1200, 1200, 4.0 / 3.0}};
     for (const ReshapeCase& c : cases)
     {
-        Clock clock;
-        reshapeView(clock, c.width, c.height);
-        EXPECT_EQ(clock.windowWidth, c.width);
-        EXPECT_EQ(clock.windowHeight, c.storedHeight);
+        RenderState render;
+        reshapeView(render, c.width, c.height);
+        EXPECT_EQ(render.windowWidth, c.width);
+        EXPECT_EQ(render.windowHeight, c.storedHeight);
         GLint mode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_PROJECTION);
@@ -52,8 +52,8 @@ TEST(Startup, ReshapeFollowsTheWindowAndNeverDividesByZero)
         // Near 0.05 and far 10: element (2, 2) is -(far + near) / (far - near); GL keeps floats.
         EXPECT_NEAR(projection[10], -(10.0 + 0.05) / (10.0 - 0.05), 1e-6);
     }
-    Clock clock;
-    reshapeView(clock, 800, 600);
+    RenderState render;
+    reshapeView(render, 800, 600);
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -75,7 +75,7 @@ TEST(Startup, StartsAFreshGameWithTheWelcomeAndARack)
     game.match.ruleFlags = 0;
     RenderState render;
 
-    initGame(game, render, Options{});
+    buildResourcesAndRack(game, render, Options{});
 
     const Game fresh;
     EXPECT_EQ(game.shot.shotTime, -9.9);
@@ -117,7 +117,7 @@ TEST(Startup, SeedAndComputerSeatsFromTheCommandLine)
     options.computerSeats = ComputerSecond;
     Game game;
     RenderState render;
-    initGame(game, render, options);
+    buildResourcesAndRack(game, render, options);
     Game expected;
     expected.random = seededRandom(42);
     startNewGame(expected);
@@ -127,8 +127,8 @@ TEST(Startup, SeedAndComputerSeatsFromTheCommandLine)
     seatComputer(opponent, render, options, 7);
     EXPECT_EQ(opponent.seats, ComputerSecond);
     EXPECT_EQ(opponent.seed, 42u);
-    EXPECT_STREQ(render.seatNames[0], "Spieler 1");
-    EXPECT_STREQ(render.seatNames[1], ComputerName);
+    EXPECT_STREQ(seatName(render, 0), "Spieler 1");
+    EXPECT_STREQ(seatName(render, 1), ComputerName);
 }
 
 // The panel's names for the seats: the computer in one seat is "Computer", in both it numbers them so
@@ -154,8 +154,7 @@ TEST(Startup, SeatNamesTellTheComputersApart)
         seatComputer(opponent, render, options, 7);
         for (int player = 0; player < PlayerCount; player++)
         {
-            EXPECT_STREQ(seatName(c.seats, player), c.names[player]) << "seats " << c.seats;
-            EXPECT_STREQ(render.seatNames[player], c.names[player]) << "seats " << c.seats;
+            EXPECT_STREQ(seatName(render, player), c.names[player]) << "seats " << c.seats;
         }
     }
 }

@@ -11,7 +11,7 @@ for program in fs640 fs1024 fs1600; do
     x_find_window
     x_wait_title
     mode=$(case $program in fs640) echo 640x480:16 ;; fs1024) echo 1024x768:32 ;; *) echo 1600x1200:32 ;; esac)
-    grep -qx "cuesim: game mode $mode is not available, playing in a full-screen window" "$x_work/err" ||
+    grep -qx "cuesim-$program: game mode $mode is not available, playing in a full-screen window" "$x_work/err" ||
         x_fail "$program: standard error: $(cat "$x_work/err")"
     geometry=$(xdotool getwindowgeometry "$x_window" | awk '/Geometry:/ { print $2 }')
     [ "$geometry" = "$screen" ] || x_fail "$program: window $geometry on a $screen screen"

@@ -31,7 +31,7 @@ quit_from_outside() {
     ! xdotool getwindowname "$x_window" >/dev/null 2>&1 || x_fail "$program: the window outlived $what"
     grep -q "Starting the game" "$work/out" || x_fail "$program: no progress line"
     # The full-screen programs say once that they fell back to a window; nothing else may appear.
-    grep -v "^cuesim: game mode .* is not available, playing in a full-screen window$" "$work/err" >"$work/other"
+    grep -v "^cuesim-fs[0-9]*: game mode .* is not available, playing in a full-screen window$" "$work/err" >"$work/other"
     [ ! -s "$work/other" ] || x_fail "$program: standard error: $(cat "$work/other")"
     echo "ok: $program ends on $what with status 0"
 }

@@ -400,7 +400,7 @@ void startGame(FuzzRun& run, unsigned seed)
 {
     run.game.random = seededRandom(seed);
     startNewGame(run.game);
-    startFrameStatistics(run.game.clock, 0.0);
+    startClock(run.game.clock, 0.0);
 }
 
 // Runs the steps of the frame just measured, unless they would exceed the input's step budget.
@@ -414,9 +414,7 @@ int runFrame(FuzzRun& run)
     }
     run.stepsLeft -= steps;
     int phase = run.game.match.gamePhase;
-    int stepsBefore = clock.stepCount;
-    runPhysicsSteps(run.game);
-    expect(run, clock.stepCount - stepsBefore == steps, "the pacing ran another number of steps");
+    expect(run, runPhysicsSteps(run.game) == steps, "the pacing ran another number of steps");
     expect(run,
            std::fabs(clock.stepLength * steps - usableFrameDelta(clock.frameDelta)) <=
                1e-12 * usableFrameDelta(clock.frameDelta),

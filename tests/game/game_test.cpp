@@ -50,15 +50,13 @@ struct Refusal
 } // namespace
 
 // A fresh value is the game before its first rack, as the start-up leaves it: the clock at zero
-// with the default step and window, the balls out of play, the generator as if seeded with 1, no
+// with the default step, the balls out of play, the generator as if seeded with 1, no
 // match under way, the camera at the top view and both panels closed and laid out.
 TEST(Game, FreshValueIsTheResetGame)
 {
     const Game fresh;
     EXPECT_EQ(fresh.clock.clockNow, 0.0);
     EXPECT_EQ(fresh.clock.stepLength, DefaultStepLength);
-    EXPECT_EQ(fresh.clock.windowWidth, WindowWidth);
-    EXPECT_EQ(fresh.clock.windowHeight, WindowHeight);
     for (int i = 0; i < BallCount; i++)
     {
         const Ball& ball = fresh.world.balls[i];
@@ -271,10 +269,9 @@ TEST(Game, ValidateRejectsEachBadField)
         {"referee.groupDecider", [](Game& g) { g.referee.groupDecider = 8; }},
         {"clock.stepLength", [](Game& g) { g.clock.stepLength = 2.0 * MaxStepLength; }},
         {"clock.stepLength", [](Game& g) { g.clock.stepLength = -1e-3; }},
-        {"clock.windowHeight", [](Game& g) { g.clock.windowHeight = 0; }},
         {"clock.clockNow", [infinity](Game& g) { g.clock.clockNow = infinity; }},
         {"clock.clockNow", [](Game& g) { g.clock.clockNow = -1.0; }},
-        {"clock.stepCount", [](Game& g) { g.clock.stepCount = -1; }},
+        {"clock.clockMilliseconds", [](Game& g) { g.clock.clockMilliseconds = -1; }},
         {"keys.heldKeys", [](Game& g) { g.keys.heldKeys = 0x200; }},
         {"camera.viewMode", [](Game& g) { g.camera.viewMode = 5; }},
         {"camera.viewDistance[0]", [](Game& g) { g.camera.viewDistance[0] = 6.0; }},

@@ -25,7 +25,7 @@ namespace
 {
 
 // hashGame of the value the seeded break leaves behind.
-constexpr uint64_t GoldenBreakGameHash = 0x099c6e32e300ed4full;
+constexpr uint64_t GoldenBreakGameHash = 0x0eb3c520344ddbc4ull;
 
 // FNV-1a over the exact bits of every value the simulation and the referee leave behind.
 struct StateHash
@@ -453,8 +453,7 @@ TEST(Simulation, StepCountCoversTheDeltaInStepsUnderFiveMilliseconds)
         Game game = clearedGame();
         game.match.gamePhase = PhaseGameOver;
         game.clock.frameDelta = c.delta;
-        runPhysicsSteps(game);
-        EXPECT_EQ(game.clock.stepCount, c.steps);
+        EXPECT_EQ(runPhysicsSteps(game), c.steps);
         EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
         EXPECT_LT(game.clock.stepLength, MaxStepLength);
     }
@@ -470,10 +469,9 @@ TEST(Simulation, StepsAddUpToTheFrameDeltas)
     for (double delta : deltas)
     {
         game.clock.frameDelta = delta;
-        game.clock.stepCount = 0;
-        runPhysicsSteps(game);
+        const int count = runPhysicsSteps(game);
         frames += delta;
-        steps += game.clock.stepLength * game.clock.stepCount;
+        steps += game.clock.stepLength * count;
     }
     EXPECT_NEAR(steps, frames, 1e-15);
 }
@@ -499,8 +497,7 @@ TEST(Simulation, WrappedOrStalledClockStaysBounded)
         SCOPED_TRACE(testing::Message() << "delta " << c.delta);
         Game game = clearedGame();
         game.clock.frameDelta = c.delta;
-        runPhysicsSteps(game);
-        EXPECT_EQ(game.clock.stepCount, c.steps);
+        EXPECT_EQ(runPhysicsSteps(game), c.steps);
         EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
     }
 }

@@ -109,45 +109,6 @@ TEST(MatchState, RackOrientationsAreReproducibleRotations)
     }
 }
 
-// A new game cuts into anything: the shot stops, falls and the ball in hand are undone, the match
-// state is cleared, and only the rule options survive.
-TEST(MatchState, NewGameDuringAShotStartsAfresh)
-{
-    Game game = clearedGame();
-    game.random = seededRandom(5);
-    startNewGame(game);
-    Ball* balls = game.world.balls;
-    Match& match = game.match;
-    match.ruleFlags = RuleFreePlay | RuleThreeFouls;
-    balls[0].vx = 3.0;
-    balls[0].onTable = 0;
-    balls[6].falling = 1;
-    balls[6].fallProgress = 0.5;
-    balls[6].pocket = 3;
-    game.world.movingMask = 0x41;
-    match.gamePhase = PhaseRolling;
-    match.currentPlayer = 1;
-    match.groupBall = 9;
-    match.mustCross = 4;
-    match.foulCount[1] = 2;
-    match.targetPocket[0] = 5;
-    startNewGame(game);
-    for (int i = 0; i < BallCount; i++)
-    {
-        const Ball& ball = balls[i];
-        EXPECT_EQ(ball.onTable, 1);
-        EXPECT_EQ(ball.falling, 0);
-        EXPECT_EQ(ball.pocket, 0);
-        EXPECT_EQ(ball.vx + ball.vy + ball.fallProgress + ball.fallSpeed, 0.0);
-    }
-    EXPECT_EQ(game.world.movingMask, 0);
-    EXPECT_EQ(match.gamePhase, PhaseAiming);
-    EXPECT_EQ(match.currentPlayer + match.groupBall + match.mustCross + match.foulCount[1] +
-                  match.targetPocket[0],
-              0);
-    EXPECT_EQ(match.ruleFlags, RuleFreePlay | RuleThreeFouls);
-}
-
 TEST(MatchState, LegalBallsFollowTheGroupsAndOptions)
 {
     struct Case

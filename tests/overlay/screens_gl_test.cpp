@@ -87,7 +87,7 @@ class Screens : public testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        buildTextures(renderState.textures);
+        buildTextures(renderState.textures, renderState.detail);
     }
 
     Game game;
@@ -320,7 +320,7 @@ TEST_F(Screens, ComputerLineReplacesTheLastMessage)
         {ComputerShowsCalledShot, 0, 0, 0, PhaseAiming, "Computer 2 spielt ohne Ansage", Hint},
     };
     RenderState named = renderState;
-    named.seatNames[1] = "Computer 2";
+    named.computerSeats = 3;
     for (const auto& c : cases)
     {
         game = clearedGame();

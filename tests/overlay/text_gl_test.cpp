@@ -215,8 +215,8 @@ TEST(Text, PixelModeSwitchesStateAndLeavesTheFrameState)
     const Case cases[] = {{1, 1, 0, 0}, {0, 0, 1, 1}, {1, 0, 1, 0}};
     for (const Case& c : cases)
     {
-        Clock clock;
-        reshapeView(clock, FrameWidth, FrameHeight);
+        RenderState render;
+        reshapeView(render, FrameWidth, FrameHeight);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslated(1.0, 2.0, 3.0);

@@ -72,7 +72,8 @@ BallView randomBallView(Random& random, double nearest, double farthest)
     return view;
 }
 
-void drawBallView(const BallView& view, void (*draw)())
+// Returns the triangles the draw sent.
+int drawBallView(const BallView& view, int (*draw)(const BallGeometry&))
 {
     glClearColor(0.1f, 0.2f, 0.3f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -100,9 +101,15 @@ void drawBallView(const BallView& view, void (*draw)())
         glEnable(GL_TEXTURE_2D);
         glColor4ub(255, 255, 255, 0);
     }
-    draw();
+    const int sent = draw(renderState.ballMesh);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
+    return sent;
+}
+
+void drawTestBall()
+{
+    drawBall(renderState.ballMesh);
 }
 
 } // namespace
@@ -114,17 +121,20 @@ TEST_F(BallMesh, MeshHoldsTheSubdividedSphereOfTheDetailLevel)
     struct LevelCase
     {
         DetailLevel detail;
+        int depth; // of the subdivision
         int triangles;
     };
     const LevelCase cases[] = {
-        {DetailLevel::Low, 320}, {DetailLevel::Medium, 1280}, {DetailLevel::High, 5120}};
+        {DetailLevel::Low, 2, 320}, {DetailLevel::Medium, 3, 1280}, {DetailLevel::High, 4, 5120}};
+    SphereCorners sphere;
     for (const LevelCase& c : cases)
     {
-        detailLevel = c.detail;
-        buildBallList();
+        renderState.detail = c.detail;
+        buildBallMesh(renderState.ballMesh, renderState.detail);
         const int level = (int)c.detail;
-        ASSERT_EQ(captureFeedback(ViewFront, Scale, false, drawBall), c.triangles) << level;
-        ASSERT_EQ(sphereCornerCount, 3 * c.triangles) << level;
+        ASSERT_EQ(captureFeedback(ViewFront, Scale, false, drawTestBall), c.triangles) << level;
+        buildSphere(sphere, Radius, c.depth);
+        ASSERT_EQ(sphere.count, 3 * c.triangles) << level;
         int culledAway = 0;
         for (int i = 0; i < c.triangles; i++)
         {
@@ -138,7 +148,7 @@ TEST_F(BallMesh, MeshHoldsTheSubdividedSphereOfTheDetailLevel)
             for (int k = 0; k < 3; k++)
             {
                 const FeedbackCorner& corner = triangle.corners[k];
-                const SphereCorner& made = sphereCorners[3 * i + k];
+                const SphereCorner& made = sphere.corners[3 * i + k];
                 ASSERT_NEAR(std::sqrt(corner.x * corner.x + corner.y * corner.y + corner.z * corner.z),
                             Radius, 1e-6)
                     << level << " " << i;
@@ -164,18 +174,18 @@ TEST_F(BallMesh, MeshHoldsTheSubdividedSphereOfTheDetailLevel)
             culledAway += normal[2] <= 0.0 ? 1 : 0;
         }
         // Seen from +z with back faces culled, exactly the triangles that face +z remain.
-        EXPECT_EQ(captureFeedback(ViewFront, Scale, true, drawBall), c.triangles - culledAway) << level;
+        EXPECT_EQ(captureFeedback(ViewFront, Scale, true, drawTestBall), c.triangles - culledAway) << level;
     }
 }
 
 // The mesh carries geometry only: the caller's colour and switches survive it.
 TEST_F(BallMesh, DrawingSetsNoColourOrCapability)
 {
-    detailLevel = DetailLevel::Low;
-    buildBallList();
+    renderState.detail = DetailLevel::Low;
+    buildBallMesh(renderState.ballMesh, renderState.detail);
     glColor4ub(10, 20, 30, 40);
     glEnable(GL_TEXTURE_2D);
-    drawBall();
+    drawBall(renderState.ballMesh);
     GLfloat color[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, color);
     EXPECT_EQ(std::lround(color[0] * 255.0f), 10);
@@ -204,10 +214,10 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
     const DetailLevel levels[] = {DetailLevel::Low, DetailLevel::Medium, DetailLevel::High};
     for (DetailLevel level : levels)
     {
-        detailLevel = level;
+        renderState.detail = level;
         initGraphics(renderState);
-        buildBallList();
-        buildTextures(renderState.textures);
+        buildBallMesh(renderState.ballMesh, renderState.detail);
+        buildTextures(renderState.textures, renderState.detail);
         startFrame();
         glBindTexture(GL_TEXTURE_2D, renderState.textures[TexBall + 8]);
         setSpecular(1.0f, 128);
@@ -219,12 +229,10 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
             for (int i = 0; i < 40; i++)
             {
                 const BallView view = randomBallView(game.random, depth.nearest, depth.farthest);
-                drawBallView(view, drawWholeBall);
+                whole += drawBallView(view, drawWholeBall);
                 captureFrame(wholeFrame);
-                whole += ballTrianglesSent;
-                drawBallView(view, drawBall);
+                sent += drawBallView(view, drawBall);
                 captureFrame(sentFrame);
-                sent += ballTrianglesSent;
                 ASSERT_EQ(std::memcmp(wholeFrame, sentFrame, FrameBytes), 0)
                     << "view " << i << " at " << view.x << ", " << view.y << ", " << view.z;
             }
@@ -238,26 +246,23 @@ TEST_F(BallMesh, LeavesOutOnlyWhatTheCullingDiscardsPixelForPixel)
 // faces culled, or an orthographic projection.
 TEST_F(BallMesh, SendsTheWholeMeshWhereItCannotJudge)
 {
-    detailLevel = DetailLevel::Low;
-    buildBallList();
+    renderState.detail = DetailLevel::Low;
+    buildBallMesh(renderState.ballMesh, renderState.detail);
     startFrame();
     glLoadIdentity();
     glTranslated(0.0, 0.0, -1.0);
-    drawBall();
-    ASSERT_LT(ballTrianglesSent, ballTriangleCount);
+    const BallGeometry& ball = renderState.ballMesh;
+    ASSERT_LT(drawBall(ball), ball.triangleCount);
     glDisable(GL_CULL_FACE);
-    drawBall();
-    EXPECT_EQ(ballTrianglesSent, ballTriangleCount);
+    EXPECT_EQ(drawBall(ball), ball.triangleCount);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    drawBall();
-    EXPECT_EQ(ballTrianglesSent, ballTriangleCount);
+    EXPECT_EQ(drawBall(ball), ball.triangleCount);
     glCullFace(GL_BACK);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1.0, 1.0, -1.0, 1.0, -2.0, 2.0);
     glMatrixMode(GL_MODELVIEW);
-    drawBall();
-    EXPECT_EQ(ballTrianglesSent, ballTriangleCount);
+    EXPECT_EQ(drawBall(ball), ball.triangleCount);
     glLoadIdentity();
 }

@@ -56,7 +56,7 @@ TEST_F(GlState, LightsAndAmbientFollowTheDetailLevel)
     };
     for (const LightingCase& c : cases)
     {
-        detailLevel = c.detail;
+        renderState.detail = c.detail;
         initGraphics(renderState);
         const int level = (int)c.detail;
         for (GLenum capability :
@@ -164,7 +164,7 @@ TEST_F(GlState, SpecularSetsTheFrontMaterialOpaque)
 // t = 8y + 8z, whatever the model-view matrix holds.
 TEST_F(GlState, TextureGenerationUsesTheLocalFrame)
 {
-    detailLevel = DetailLevel::Medium;
+    renderState.detail = DetailLevel::Medium;
     initGraphics(renderState);
     GLint envMode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);

@@ -49,17 +49,17 @@ class Scene : public DetailRestoringTest
   protected:
     static void SetUpTestSuite()
     {
-        detailLevel = DetailLevel::Medium;
+        renderState.detail = DetailLevel::Medium;
         initGraphics(renderState);
-        buildBallList();
-        buildTextures(renderState.textures);
+        buildBallMesh(renderState.ballMesh, renderState.detail);
+        buildTextures(renderState.textures, renderState.detail);
         buildTableLists(renderState);
     }
 
     // The GL state every frame starts from, and a cleared game seen from above at clock 10 s.
     void SetUp() override
     {
-        detailLevel = DetailLevel::Medium;
+        renderState.detail = DetailLevel::Medium;
         initGraphics(renderState);
         DetailRestoringTest::SetUp();
         game.clock.clockNow = 10.0;
@@ -178,7 +178,7 @@ TEST_F(Scene, LeavesTheGlStateItFound)
     };
     for (const Case& c : cases)
     {
-        detailLevel = c.detail;
+        renderState.detail = c.detail;
         game = clearedGame();
         game.clock.clockNow = 10.0;
         game.camera.cameraDrawn = TopView;
@@ -341,7 +341,7 @@ TEST_F(Scene, ShadowsDarkenTheClothBesideEachBall)
     const double y = 0.2;
     for (const Case& c : cases)
     {
-        detailLevel = c.detail;
+        renderState.detail = c.detail;
         game.camera.cameraDrawn = obliqueViewOf(x, y);
         const double clothX = x + c.distance * R;
         clearTable(game.world);

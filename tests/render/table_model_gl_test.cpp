@@ -25,9 +25,9 @@ class TableModel : public DetailRestoringTest
     void SetUp() override
     {
         DetailRestoringTest::SetUp();
-        detailLevel = DetailLevel::Medium;
+        renderState.detail = DetailLevel::Medium;
         initGraphics(renderState);
-        buildTextures(renderState.textures);
+        buildTextures(renderState.textures, renderState.detail);
         buildTableLists(renderState);
         enterListState();
     }

@@ -138,8 +138,9 @@ TEST(TextureImages, NumeralCodeDecodesToFifteenCentredGlyphs)
             EXPECT_EQ(bar.top, -1) << number;
         }
     }
-    decodeBallGlyphs();
-    EXPECT_EQ(memcmp(glyphPixels, pixels, GlyphBufferBytes), 0);
+    static TextureImages images;
+    decodeBallGlyphs(images);
+    EXPECT_EQ(memcmp(images.glyphs, pixels, GlyphBufferBytes), 0);
 }
 
 TEST(TextureImages, HalvingAveragesTwoByTwoBlocksRounded)
@@ -155,19 +156,20 @@ TEST(TextureImages, HalvingAveragesTwoByTwoBlocksRounded)
         {{255, 255, 255, 255}, 255},
         {{10, 20, 30, 41}, 25},
     };
-    memset(ballImage, 0, sizeof(ballImage));
+    static TextureImages images;
+    memset(images.ball, 0, sizeof(images.ball));
     // Each case in its own block and its own channel, so that a mixed-up index shows.
     for (int k = 0; k < 4; k++)
     {
         const int x = 5 * k;
         const int y = 7 + k;
         const int channel = k % 3;
-        ballImage[((2 * y) * BallImageSize + 2 * x) * 3 + channel] = cases[k].values[0];
-        ballImage[((2 * y) * BallImageSize + 2 * x + 1) * 3 + channel] = cases[k].values[1];
-        ballImage[((2 * y + 1) * BallImageSize + 2 * x) * 3 + channel] = cases[k].values[2];
-        ballImage[((2 * y + 1) * BallImageSize + 2 * x + 1) * 3 + channel] = cases[k].values[3];
+        images.ball[((2 * y) * BallImageSize + 2 * x) * 3 + channel] = cases[k].values[0];
+        images.ball[((2 * y) * BallImageSize + 2 * x + 1) * 3 + channel] = cases[k].values[1];
+        images.ball[((2 * y + 1) * BallImageSize + 2 * x) * 3 + channel] = cases[k].values[2];
+        images.ball[((2 * y + 1) * BallImageSize + 2 * x + 1) * 3 + channel] = cases[k].values[3];
     }
-    halveBallImage();
+    halveBallImage(images);
     for (int k = 0; k < 4; k++)
     {
         const int x = 5 * k;
@@ -175,7 +177,7 @@ TEST(TextureImages, HalvingAveragesTwoByTwoBlocksRounded)
         for (int channel = 0; channel < 3; channel++)
         {
             const int expected = channel == k % 3 ? cases[k].average : 0;
-            EXPECT_EQ(ballImageLow[(y * BallImageSizeLow + x) * 3 + channel], expected)
+            EXPECT_EQ(images.ballLow[(y * BallImageSizeLow + x) * 3 + channel], expected)
                 << k << " " << channel;
         }
     }
@@ -187,9 +189,10 @@ TEST(TextureImages, HalvingAveragesTwoByTwoBlocksRounded)
 TEST(TextureImages, ClothDrawsOneValuePerTexelFromItsGenerator)
 {
     static unsigned char first[ClothSize * ClothSize];
+    static TextureImages images;
     Random random = seededRandom(TextureSeed);
-    makeClothImage(random);
-    memcpy(first, clothImage, sizeof first);
+    makeClothImage(images, random);
+    memcpy(first, images.cloth, sizeof first);
     Random plain = seededRandom(TextureSeed);
     for (int i = 0; i < ClothSize * ClothSize; i++)
     {
@@ -198,14 +201,14 @@ TEST(TextureImages, ClothDrawsOneValuePerTexelFromItsGenerator)
     EXPECT_EQ(memcmp(&random, &plain, sizeof random), 0);
 
     Random again = seededRandom(TextureSeed);
-    makeClothImage(again);
-    EXPECT_EQ(memcmp(first, clothImage, sizeof first), 0);
+    makeClothImage(images, again);
+    EXPECT_EQ(memcmp(first, images.cloth, sizeof first), 0);
     for (unsigned char texel : first)
     {
         ASSERT_GE(texel, 128);
     }
 
     Random other = seededRandom(TextureSeed + 1);
-    makeClothImage(other);
-    EXPECT_NE(memcmp(first, clothImage, sizeof first), 0);
+    makeClothImage(images, other);
+    EXPECT_NE(memcmp(first, images.cloth, sizeof first), 0);
 }

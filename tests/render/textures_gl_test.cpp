@@ -42,14 +42,28 @@ int levelWidth(int slot, int level)
     return value;
 }
 
+// The images as the build makes them from the fixed seed; the ball images are ball 15's, the last
+// one the build makes.
+TextureImages images;
+
+void makeBuiltImages()
+{
+    makeShadowImage(images);
+    Random noise = seededRandom(TextureSeed);
+    makeClothImage(images, noise);
+    decodeBallGlyphs(images);
+    makeBallImage(images, 15);
+    halveBallImage(images);
+}
+
 // Textures are generated from the fixed seed, as at start-up.
 class Textures : public DetailRestoringTest
 {
   protected:
     void build(DetailLevel detail)
     {
-        detailLevel = detail;
-        buildTextures(renderState.textures);
+        renderState.detail = detail;
+        buildTextures(renderState.textures, renderState.detail);
     }
 };
 
@@ -231,10 +245,11 @@ TEST_F(Textures, BallsCarryTheirColourBandAndNumberDisc)
 TEST_F(Textures, NumeralsAreMirroredIntoTheWhiteDisc)
 {
     build(DetailLevel::Medium);
+    decodeBallGlyphs(images);
     for (int ball : {6, 9, 12})
     {
         readTexture(TexBall + ball - 1, GL_RGB);
-        const unsigned char* glyph = glyphPixels + (ball - 1) * GlyphBytes;
+        const unsigned char* glyph = images.glyphs + (ball - 1) * GlyphBytes;
         for (int gr = 0; gr < GlyphRows; gr++)
         {
             for (int gc = 0; gc < GlyphColumns; gc++)
@@ -262,14 +277,15 @@ TEST_F(Textures, NumeralsAreMirroredIntoTheWhiteDisc)
 TEST_F(Textures, LowDetailUploadsBallsHalvedByTwoByTwoAverages)
 {
     build(DetailLevel::Low);
+    decodeBallGlyphs(images);
     for (int ball : {1, 9, 15})
     {
         readTexture(TexBall + ball - 1, GL_RGB);
-        makeBallImage(ball);
-        halveBallImage();
+        makeBallImage(images, ball);
+        halveBallImage(images);
         for (int i = 0; i < 128 * 128 * 3; i++)
         {
-            ASSERT_EQ(pixels[i], ballImageLow[i]) << ball << " " << i;
+            ASSERT_EQ(pixels[i], images.ballLow[i]) << ball << " " << i;
         }
     }
 }
@@ -312,8 +328,7 @@ TEST_F(Textures, OverviewAtlasHoldsOneRoundIconPerBall)
 
 // Every mipmap level equals the one GLU builds from the same image: the grey images hold
 // (g, g, g, 255) where GLU's luminance level holds g, the ball (r, g, b, 255) where GLU's holds
-// (r, g, b). The last ball made is the one whose image
-// is still in the buffer, at both ball sizes.
+// (r, g, b), for the shadow, the cloth and ball 15 at both sizes.
 TEST_F(Textures, MipmapLevelsEqualTheOnesGluBuilds)
 {
     static unsigned char built[256 * 256 * 4];
@@ -327,11 +342,12 @@ TEST_F(Textures, MipmapLevelsEqualTheOnesGluBuilds)
         GLenum format;
     };
     const Case cases[] = {
-        {DetailLevel::Medium, TexShadow, shadowImage, ShadowSize, GL_LUMINANCE},
-        {DetailLevel::Medium, TexGreen, clothImage, ClothSize, GL_LUMINANCE},
-        {DetailLevel::Medium, TexBall + 14, ballImage, BallImageSize, GL_RGB},
-        {DetailLevel::Low, TexBall + 14, ballImageLow, BallImageSizeLow, GL_RGB},
+        {DetailLevel::Medium, TexShadow, images.shadow, ShadowSize, GL_LUMINANCE},
+        {DetailLevel::Medium, TexGreen, images.cloth, ClothSize, GL_LUMINANCE},
+        {DetailLevel::Medium, TexBall + 14, images.ball, BallImageSize, GL_RGB},
+        {DetailLevel::Low, TexBall + 14, images.ballLow, BallImageSizeLow, GL_RGB},
     };
+    makeBuiltImages();
     for (const Case& c : cases)
     {
         build(c.detail);

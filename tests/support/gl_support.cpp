@@ -32,8 +32,7 @@ constexpr double FeedbackRotations[4][3][3] = {
 // the frame driver leaves between frames.
 void startFrame()
 {
-    Clock clock;
-    reshapeView(clock, FrameWidth, FrameHeight);
+    reshapeView(renderState, FrameWidth, FrameHeight);
     enterFrameState();
     glLoadIdentity();
 }
@@ -84,7 +83,7 @@ void DetailRestoringTest::SetUp()
 
 void DetailRestoringTest::TearDown()
 {
-    detailLevel = BuildConfigs[0].detail;
+    renderState.detail = BuildConfigs[0].detail;
 }
 
 // Viewport, projection and model-view for a view: the identity projection and a model-view that

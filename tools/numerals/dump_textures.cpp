@@ -20,6 +20,8 @@ bool writePng(const char* directory, const char* name, const unsigned char* pixe
     return ::writePng(path, pixels, width, height, channels);
 }
 
+TextureImages images;
+
 // The fifteen numerals side by side, dark on white, as they read before mirroring.
 unsigned char glyphSheet[GlyphRows * GlyphColumns * GlyphCount];
 
@@ -33,7 +35,7 @@ void makeGlyphSheet()
             for (int column = 0; column < GlyphColumns; column++)
             {
                 glyphSheet[row * width + glyph * GlyphColumns + column] =
-                    (unsigned char)(255 - glyphPixels[glyph * GlyphBytes + row * GlyphColumns + column]);
+                    (unsigned char)(255 - images.glyphs[glyph * GlyphBytes + row * GlyphColumns + column]);
             }
         }
     }
@@ -45,26 +47,26 @@ int main(int argc, char** argv)
 {
     const char* directory = argc > 1 ? argv[1] : "textures";
     bool ok = true;
-    makeShadowImage();
-    ok = ok && writePng(directory, "shadow", shadowImage, ShadowSize, ShadowSize, 1);
+    makeShadowImage(images);
+    ok = ok && writePng(directory, "shadow", images.shadow, ShadowSize, ShadowSize, 1);
     Random noise = seededRandom(TextureSeed);
-    makeClothImage(noise);
-    ok = ok && writePng(directory, "cloth", clothImage, ClothSize, ClothSize, 1);
-    decodeBallGlyphs();
+    makeClothImage(images, noise);
+    ok = ok && writePng(directory, "cloth", images.cloth, ClothSize, ClothSize, 1);
+    decodeBallGlyphs(images);
     makeGlyphSheet();
     ok = ok && writePng(directory, "numerals", glyphSheet, GlyphColumns * GlyphCount, GlyphRows, 1);
     for (int ball = 1; ball <= 15; ball++)
     {
         char name[32];
-        makeBallImage(ball);
+        makeBallImage(images, ball);
         snprintf(name, sizeof(name), "ball%02d", ball);
-        ok = ok && writePng(directory, name, ballImage, BallImageSize, BallImageSize, 3);
-        halveBallImage();
+        ok = ok && writePng(directory, name, images.ball, BallImageSize, BallImageSize, 3);
+        halveBallImage(images);
         snprintf(name, sizeof(name), "ball%02d_low", ball);
-        ok = ok && writePng(directory, name, ballImageLow, BallImageSizeLow, BallImageSizeLow, 3);
+        ok = ok && writePng(directory, name, images.ballLow, BallImageSizeLow, BallImageSizeLow, 3);
     }
-    makeOverviewImage();
-    ok = ok && writePng(directory, "overview", overviewImage, OverviewSize, OverviewSize, 4);
+    makeOverviewImage(images);
+    ok = ok && writePng(directory, "overview", images.overview, OverviewSize, OverviewSize, 4);
     if (!ok)
     {
         fprintf(stderr, "dump_textures: cannot write the images into %s\n", directory);
