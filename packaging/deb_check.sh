@@ -102,8 +102,8 @@ check_lintian() {
 
 deb=$(ls "$work"/cuesim_*.deb)
 check_control cuesim games libc6 libgl1 libglu1-mesa libglut3.12 libstdc++6
-check_files cuesim usr/bin/cuesim-window usr/bin/cuesim-fs640 usr/bin/cuesim-fs1024 usr/bin/cuesim-fs1600 \
-    usr/bin/cuesim-sim usr/share/applications/cuesim.desktop \
+check_files cuesim usr/games/cuesim-window usr/games/cuesim-fs640 usr/games/cuesim-fs1024 usr/games/cuesim-fs1600 \
+    usr/bin/cuesim-sim usr/share/applications/cuesim.desktop usr/share/lintian/overrides/cuesim \
     usr/share/icons/hicolor/64x64/apps/cuesim.png usr/share/icons/hicolor/128x128/apps/cuesim.png \
     usr/share/man/man6/cuesim-window.6.gz usr/share/man/man6/cuesim-fs640.6.gz \
     usr/share/man/man6/cuesim-fs1024.6.gz usr/share/man/man6/cuesim-fs1600.6.gz \
@@ -122,9 +122,9 @@ if [ -n "$python" ]; then
     [ "$(field Suggests)" = "python3-distributed, python3-pandas" ] || fail "Suggests is '$(field Suggests)'"
     site=usr/lib/python3/dist-packages
     extension=$(cd "$build/python/cuesim" && ls _core*.so)
-    check_files python3-cuesim $site/cuesim/__init__.py $site/cuesim/__init__.pyi $site/cuesim/_core.pyi \
+    check_files python3-cuesim usr/share/lintian/overrides/python3-cuesim $site/cuesim/__init__.py $site/cuesim/__init__.pyi $site/cuesim/_core.pyi \
         $site/cuesim/py.typed "$site/cuesim/$extension"
-    if dpkg-deb -c "$deb" | grep -q 'usr/bin/'; then
+    if dpkg-deb -c "$deb" | grep -qE 'usr/(bin|games)/'; then
         fail "the module package carries programs"
     fi
     shot=$(cd "$work" && PYTHONPATH=$work/root/$site "$python" -c \

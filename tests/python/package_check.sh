@@ -51,13 +51,17 @@ wheels=(dist/cuesim-*.whl)
 [ ${#wheels[@]} -eq 1 ] && [ -f "${wheels[0]}" ] || { echo "FAIL: the build made ${wheels[*]}"; exit 1; }
 echo "wheel: $(basename "${wheels[0]}")"
 
-step "the wheel in a second virtual environment, with the module's tests"
+step "the wheel in a second virtual environment, with the module's tests but the slow grid ones"
 "$python" -m venv --system-site-packages wheel-venv
 wheel-venv/bin/pip install -q "${wheels[0]}" >>pip.log 2>&1 || { cat pip.log; exit 1; }
 wheel_site=$(wheel-venv/bin/python -c 'import sysconfig; print(sysconfig.get_path("purelib"))')
 [ "$(wheel-venv/bin/python -c 'import cuesim; print(cuesim.__file__)')" = "$wheel_site/cuesim/__init__.py" ] ||
     { echo "FAIL: the second environment does not import the wheel's cuesim"; exit 1; }
-wheel-venv/bin/python -m pytest -q -p no:cacheprovider "$source/tests/python"
+# Grids on threads, processes and clusters, and plots, take most of the suite's time and run the same
+# compiled code as the rest; the build tree's test runs them.
+wheel-venv/bin/python -m pytest -q -p no:cacheprovider "$source/tests/python" \
+    --ignore="$source/tests/python/test_grids.py" --ignore="$source/tests/python/test_threads.py" \
+    --ignore="$source/tests/python/test_cluster.py" --ignore="$source/tests/python/test_plot.py"
 
 step "pip uninstall"
 wheel-venv/bin/pip uninstall -q -y cuesim
