@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it.
 #   ./play.sh [window|fs640|fs1024|fs1600]     (default: window)
-# Without a display it plays a short demo on a virtual X server and saves screenshots under build/.
+# Without a display it plays a short demo on a virtual X server and saves screenshots under build/play/.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -27,12 +27,14 @@ else
     ensure_packages $build_packages
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=OFF -DCUESIM_BENCH=OFF >/dev/null
-cmake --build build --target "$program"
+# A build folder of its own: test.sh configures build/ with the tests, which need more packages, and
+# neither reconfigures the other's folder with opposite options.
+cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_TESTS=OFF -DCUESIM_BENCH=OFF >/dev/null
+cmake --build build/play --target "$program"
 
 if [ $headless = 0 ]; then
-    exec "build/$program"
+    exec "build/play/$program"
 fi
 
 echo "No display available: playing a short demo of $program on a virtual X server."
-exec tools/headless_demo.sh "build/$program" build
+exec tools/headless_demo.sh "build/play/$program" build/play

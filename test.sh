@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless core tests, the GL tests, the
-# Python module's tests, the end-to-end tests on real X servers and the fuzzers (one Clang build of
+# Python module's tests (from the build tree, installed with pip, from a wheel in a second virtual
+# environment, and its stubs against mypy), the two Debian packages under lintian, the end-to-end tests on real X servers and the fuzzers (one Clang build of
 # both); then two games on two threads under ThreadSanitizer; then the core, GL and simulator tests
 # and a random play of the real game again under AddressSanitizer and UBSan. Every build keeps its
 # asserts and treats compiler warnings as errors.

@@ -14,6 +14,7 @@ matplotlib.use("Agg")
 
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
+import numpy.typing as npt  # noqa: E402
 from matplotlib.colors import ListedColormap  # noqa: E402
 from matplotlib.patches import Patch  # noqa: E402
 
@@ -27,7 +28,7 @@ OBJECT_BALLS = (1, 3, 12, 14)
 BALL_COLOURS = {1: "#f2d21b", 3: "#d62828", 12: "#a020a0", 14: "#2fb344"}
 
 
-def classify(grid):
+def classify(grid: cuesim.GridResult) -> npt.NDArray[np.int_]:
     """0 nothing drops, 1 the cue ball or the eight drops, 2 another foul, 3 two or more object
     balls drop, and 4 + i where object ball OBJECT_BALLS[i] alone drops without a foul."""
     dropped = np.stack([grid.dropped(ball) for ball in OBJECT_BALLS])
@@ -40,7 +41,7 @@ def classify(grid):
     return outcome
 
 
-def main():
+def main() -> None:
     output = sys.argv[1] if len(sys.argv) > 1 else "docs/python/grid_heatmap.png"
     table = cuesim.Table(balls=POSITION, rules={"free_play": True})
     # The aim angle points from the cue ball to the stick, so the cue ball heads straight at a ball

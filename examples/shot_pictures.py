@@ -20,7 +20,7 @@ import numpy as np  # noqa: E402
 import cuesim  # noqa: E402
 
 
-def draw_break(path):
+def draw_break(path: str) -> cuesim.ShotResult:
     table = cuesim.Table(seed=7)
     result = table.shot(angle=table.aim_angle, speed=7.5, trajectory=True)
     figure, ax = plt.subplots(figsize=(8.0, 4.4))
@@ -34,7 +34,7 @@ def draw_break(path):
     return result
 
 
-def draw_grid_search(path):
+def draw_grid_search(path: str) -> cuesim.GridResult:
     # A cue ball in the head area, the 3 nearly straight in front of corner pocket 3, a stripe and the
     # eight elsewhere. The search covers 20 degrees either side of the line from the cue ball to the 3.
     table = cuesim.Table(balls={0: (0.9, -0.2), 3: (-0.5, 0.4), 11: (-0.2, -0.3), 8: (-1.0, -0.1)})
@@ -72,7 +72,7 @@ def draw_grid_search(path):
     return grid
 
 
-def main():
+def main() -> None:
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.join("docs", "python")
     os.makedirs(output, exist_ok=True)
     result = draw_break(os.path.join(output, "break.png"))

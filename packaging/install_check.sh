@@ -29,9 +29,10 @@ if ! "$cmake" --install "$build" --prefix "$stage" >"$work/install.log" 2>&1; th
     exit 1
 fi
 
-for program in cuesim-window cuesim-fs640 cuesim-fs1024 cuesim-fs1600 cuesim-sim; do
-    [ -x "$stage/bin/$program" ] || fail "bin/$program is missing or not executable"
+for program in cuesim-window cuesim-fs640 cuesim-fs1024 cuesim-fs1600; do
+    [ -x "$stage/games/$program" ] || fail "games/$program is missing or not executable"
 done
+[ -x "$stage/bin/cuesim-sim" ] || fail "bin/cuesim-sim is missing or not executable"
 record=$(printf 'seed 7\nnewgame\nstate\n' | "$stage/bin/cuesim-sim" 2>&1)
 [[ $record == '{"type":"state",'* ]] || fail "the installed cuesim-sim printed: ${record:0:200}"
 

@@ -409,6 +409,9 @@ class Table:
     carries on with the same sequence, and tables share nothing.
     """
 
+    # A misspelt attribute (table.aim_angel = 5) is refused rather than quietly kept beside the game.
+    __slots__ = ("_core",)
+
     def __init__(self, rules=None, seed=None, balls=None, player=0, groups=None, fouls=(0, 0),
                  target_pockets=(0, 0), must_cross=None, in_hand=False):
         flags = _rule_flags(rules)

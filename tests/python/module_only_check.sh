@@ -9,6 +9,7 @@ work=$2
 python=$3
 rm -rf "$work"
 cmake -S "$source" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCUESIM_GL=OFF -DCUESIM_PYTHON=ON \
+    -DCUESIM_TESTS=OFF -DCUESIM_BENCH=OFF \
     -DPython_EXECUTABLE="$python" -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON -DCMAKE_DISABLE_FIND_PACKAGE_GLUT=ON \
     >"$work.configure.log" 2>&1 || { cat "$work.configure.log"; exit 1; }
 cmake --build "$work" -j "$(nproc)" --target cuesim_python cuesim-sim >"$work.build.log" 2>&1 ||
