@@ -75,6 +75,6 @@ struct FrameRun
 
 Verdict simulationStep(Game& game);
 int prepareFrameSteps(Game& game);
-FrameRun runPhysicsSteps(Game& game, const StepHook& hook);
+FrameRun runPhysicsSteps(Game& game, const StepHook& hook = StepHook{});
 Verdict runHeadlessStep(Game& game, double length);
 ShotRun runShot(Game& game, ShotPacing& pacing, const ShotWatch& watch);

@@ -208,6 +208,18 @@ void setMessage(Referee& referee, int code, double now)
     referee.messageId = code;
 }
 
+// Seconds until the current message has faded out; at or below zero it is gone.
+double messageTimeLeft(const Referee& referee, double now)
+{
+    return referee.messageExpiry - now;
+}
+
+// A game that never had a message has an expiry of 0; any message sets it 5 s after a clock >= 0.
+int hasHadMessage(const Referee& referee)
+{
+    return referee.messageExpiry > 0.0;
+}
+
 // The current message as the players read it, the shooter's name in front of a decided game's.
 // Returns 0 and writes nothing for a code without a referee text (the overlay's welcome lines, or a
 // code outside the table).

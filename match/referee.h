@@ -77,6 +77,8 @@ int isFoulMessage(int code);
 int judgedFirstContact(const Referee& referee, const Shot& shot);
 int dropPocket(const Ball& ball);
 void setMessage(Referee& referee, int code, double now);
+double messageTimeLeft(const Referee& referee, double now);
+int hasHadMessage(const Referee& referee);
 int formatMessage(const Referee& referee, int currentPlayer, char* text, int size);
 int formatMessageFor(const Referee& referee, const char* shooterName, char* text, int size);
 void startShot(Referee& referee, World& world, Match& match, Shot& shot, double now);

@@ -140,7 +140,7 @@ int drawPanelBox(const Panel& panel)
 void drawMessage(const Game& game, const RenderState& render)
 {
     const Referee& referee = game.referee;
-    double strength = referee.messageExpiry - game.clock.clockNow;
+    double strength = messageTimeLeft(referee, game.clock.clockNow);
     if (strength < 0.0)
     {
         return;
@@ -276,7 +276,7 @@ void overlayPass(const Game& game, const RenderState& render, const ComputerTurn
     // The welcome belongs to no turn, so it keeps its place for its few seconds even when the
     // computer breaks.
     const Referee& referee = game.referee;
-    const int welcome = referee.messageId == MsgWelcome && referee.messageExpiry >= game.clock.clockNow;
+    const int welcome = referee.messageId == MsgWelcome && messageTimeLeft(referee, game.clock.clockNow) >= 0.0;
     if (computer.shows == ComputerShowsNothing || welcome)
     {
         drawMessage(game, render);

@@ -128,8 +128,7 @@ py::dict matchInfo(const Game& game)
     info["target_pockets"] = py::make_tuple(match.targetPocket[0], match.targetPocket[1]);
     info["must_cross"] = match.mustCross;
     info["rule_flags"] = match.ruleFlags;
-    // A game that never had a message has an expiry of 0; any message sets it 5 s after a clock >= 0.
-    bool shown = game.referee.messageExpiry > 0.0;
+    bool shown = hasHadMessage(game.referee) != 0;
     info["message"] = shown ? py::object(py::int_(game.referee.messageId)) : py::object(py::none());
     info["message_text"] = shown ? messageText(game) : py::object(py::none());
     info["aim_angle"] = game.shot.aimAngle;

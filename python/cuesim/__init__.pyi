@@ -99,12 +99,14 @@ class GridResult:
     positions: _Floats
     drop_pockets: _Ints
     drop_mouths: _Ints
+    foul: _Bools
+    keeps_turn: _Bools
+    won: _Bools
+    lost: _Bools
     __hash__: ClassVar[None]  # type: ignore[assignment]
     @property
     def game_over(self) -> _Bools: ...
     def dropped(self, ball: int) -> _Bools: ...
-    @property
-    def foul(self) -> _Bools: ...
 
 @dataclass(frozen=True)
 class Plan:

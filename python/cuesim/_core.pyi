@@ -18,6 +18,10 @@ MAX_SPEED: float
 PLANNER_LEVELS: int
 DEFAULT_RULE_FLAGS: int
 MUST_CROSS: int
+DEFAULT_STEP: float
+RULE_BITS: tuple[int, ...]
+MESSAGE_IDS: dict[str, int]
+NO_MESSAGE: int
 HAND_MAX_X: float
 HAND_MAX_ABS_Y: float
 HEAD_LINE_X: float

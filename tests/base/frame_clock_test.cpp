@@ -36,7 +36,7 @@ TEST(FrameClock, EveryMillisecondDeltaGivesStepsUnderFiveMilliseconds)
             << milliseconds << " ms: more steps than 5 ms periods plus one";
     }
     game.clock.frameDelta = 4.635;
-    EXPECT_EQ(runPhysicsSteps(game), 928);
+    EXPECT_EQ(runPhysicsSteps(game).steps, 928);
     EXPECT_LT(game.clock.stepLength, MaxStepLength);
 }
 

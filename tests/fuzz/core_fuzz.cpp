@@ -373,7 +373,6 @@ void checkValidGame(const FuzzRun& run)
     game.clock.frameDelta = 0.0;
     game.clock.clockNow = std::fabs(game.clock.clockNow);
     game.clock.clockPrev = std::fabs(game.clock.clockPrev);
-    game.clock.titleTime = std::fabs(game.clock.titleTime);
     char reason[ReasonSize];
     int valid = validateGame(game, reason, sizeof reason);
     expect(run, valid, reason);
@@ -414,7 +413,7 @@ int runFrame(FuzzRun& run)
     }
     run.stepsLeft -= steps;
     int phase = run.game.match.gamePhase;
-    expect(run, runPhysicsSteps(run.game) == steps, "the pacing ran another number of steps");
+    expect(run, runPhysicsSteps(run.game).steps == steps, "the pacing ran another number of steps");
     expect(run,
            std::fabs(clock.stepLength * steps - usableFrameDelta(clock.frameDelta)) <=
                1e-12 * usableFrameDelta(clock.frameDelta),

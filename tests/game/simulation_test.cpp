@@ -453,7 +453,7 @@ TEST(Simulation, StepCountCoversTheDeltaInStepsUnderFiveMilliseconds)
         Game game = clearedGame();
         game.match.gamePhase = PhaseGameOver;
         game.clock.frameDelta = c.delta;
-        EXPECT_EQ(runPhysicsSteps(game), c.steps);
+        EXPECT_EQ(runPhysicsSteps(game).steps, c.steps);
         EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
         EXPECT_LT(game.clock.stepLength, MaxStepLength);
     }
@@ -469,7 +469,7 @@ TEST(Simulation, StepsAddUpToTheFrameDeltas)
     for (double delta : deltas)
     {
         game.clock.frameDelta = delta;
-        const int count = runPhysicsSteps(game);
+        const int count = runPhysicsSteps(game).steps;
         frames += delta;
         steps += game.clock.stepLength * count;
     }
@@ -497,7 +497,7 @@ TEST(Simulation, WrappedOrStalledClockStaysBounded)
         SCOPED_TRACE(testing::Message() << "delta " << c.delta);
         Game game = clearedGame();
         game.clock.frameDelta = c.delta;
-        EXPECT_EQ(runPhysicsSteps(game), c.steps);
+        EXPECT_EQ(runPhysicsSteps(game).steps, c.steps);
         EXPECT_DOUBLE_EQ(game.clock.stepLength, c.length);
     }
 }
