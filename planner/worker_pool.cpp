@@ -30,9 +30,10 @@ void takeItems(WorkerPool& pool, const PoolBatch& batch)
     }
 }
 
-// A helper works every batch begun while it runs; it leaves only when the pool is taken down with
-// no batch waiting, so a caller inside a batch always sees all helpers come out of it.
-void runHelper(WorkerPool& pool)
+// A helper works every batch begun while it runs that wants as many threads as it takes to reach
+// it; it leaves only when the pool is taken down with no batch waiting, so a caller inside a batch
+// always sees all helpers come out of it. Helper 0 is the batch's second thread.
+void runHelper(WorkerPool& pool, int index)
 {
     applyNiceness(pool.niceness);
     int seen = 0;
@@ -47,7 +48,11 @@ void runHelper(WorkerPool& pool)
         seen = pool.batchNumber;
         PoolBatch batch = pool.batch;
         lock.unlock();
-        takeItems(pool, batch);
+        int threads = batch.threadLimit > 0 ? batch.threadLimit : pool.batchThreads;
+        if (index + 1 < threads)
+        {
+            takeItems(pool, batch);
+        }
         lock.lock();
         if (--pool.helpersInBatch == 0)
         {
@@ -128,10 +133,11 @@ void startWorkerPool(WorkerPool& pool, int threadCount, int niceness)
 {
     threadCount = threadCount < 1 ? 1 : (threadCount > PlannerMaxThreads ? PlannerMaxThreads : threadCount);
     pool.threadCount = threadCount;
+    pool.batchThreads = threadCount;
     pool.niceness = niceness;
     for (int i = 0; i + 1 < threadCount; i++)
     {
-        pool.helpers[i] = std::thread(runHelper, std::ref(pool));
+        pool.helpers[i] = std::thread(runHelper, std::ref(pool), i);
     }
 }
 
@@ -144,7 +150,9 @@ void runBatch(WorkerPool* pool, const PoolBatch& batch)
     {
         return;
     }
-    if (!pool || pool->threadCount < 2 || batch.itemCount < 2 || pool->busy.exchange(1, std::memory_order_acquire))
+    int threads = batch.threadLimit > 0 ? batch.threadLimit : (pool ? pool->batchThreads : 1);
+    if (!pool || pool->threadCount < 2 || threads < 2 || batch.itemCount < 2 ||
+        pool->busy.exchange(1, std::memory_order_acquire))
     {
         runAlone(pool, batch);
         return;

@@ -20,6 +20,7 @@ struct PoolBatch
     void (*run)(void* context, int item) = nullptr;
     void* context = nullptr;
     int itemCount = 0;
+    int threadLimit = 0; // threads on this batch, the caller's own included; 0 = the pool's batchThreads
 };
 
 // Owned by whoever plans (the shell's computer player, the simulator, the Python module, a test) and
@@ -27,7 +28,8 @@ struct PoolBatch
 // batch alone. Neither copied nor moved: its threads hold its address.
 struct WorkerPool
 {
-    int threadCount = 1;                        // threads on a batch, the caller's own included
+    int threadCount = 1;                        // the caller's thread and the helpers made
+    int batchThreads = 1;                       // threads on a batch that sets no limit of its own
     int niceness = 0;                           // added to every pool thread's Linux nice value
     std::thread helpers[PlannerMaxThreads - 1]; // threadCount - 1 of them run
     std::thread lead;                           // runs handed decisions; made on first use

@@ -360,8 +360,33 @@ GridOutput gridOutput(GridArrays& arrays)
             arrays.dropMouths.mutable_data()};
 }
 
-// One grid shared out cell by cell among the threads; each cell is a copy of the start, so a cell's
-// result does not depend on the thread that ran it or on the order.
+// The process's worker threads, made by its first plan or grid on threads and kept for every later
+// one: plans use one thread a core, a grid as many as it asks for, up to the most a batch may use. A
+// plan or grid that finds them busy with another Python thread's works alone, with the same result.
+// A child forked after they were made has none of its parent's threads, so it makes its own and
+// leaves the copied record untouched; the threads end with the process.
+std::mutex poolMutex;
+WorkerPool* processPool = nullptr;
+pid_t poolProcess = 0;
+
+WorkerPool* sharedPool()
+{
+    std::lock_guard<std::mutex> lock(poolMutex);
+    if (processPool == nullptr || poolProcess != getpid())
+    {
+        processPool = new WorkerPool;
+        startWorkerPool(*processPool, PlannerMaxThreads, 0);
+        processPool->batchThreads = defaultPlannerThreads();
+        poolProcess = getpid();
+    }
+    return processPool;
+}
+
+// One grid shared out among the pool's threads in blocks of cells; each cell is a copy of the start,
+// so a cell's result does not depend on the thread that ran it or on the order. The calling thread
+// works blocks too, and between two of them takes the interpreter's lock every GridPollInterval to
+// let a pending Ctrl-C or an exception of the progress callback through; either raises stop, after
+// which the remaining blocks return at once.
 struct GridJob
 {
     const Game* start;
@@ -371,14 +396,16 @@ struct GridJob
     long long cells;
     double step;
     GridOutput out;
-    std::atomic<long long> next{0};
+    py::object progress;
+    std::thread::id caller;
+    std::chrono::steady_clock::time_point lastPoll;
+    int failed = 0;                     // 1 once Ctrl-C or the progress callback raised; the caller's
     std::atomic<long long> done{0};
     std::atomic<int> stop{0};
     std::atomic<long long> endless{-1}; // a cell whose shot outlasted ShotTimeLimit, -1 for none
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0; // worker threads not yet finished, under the mutex
 };
+
+constexpr long long GridBlockCells = 16; // cells a pool item runs: a few milliseconds of shots
 
 void writeCell(GridJob& job, long long cell, const Game& game, const Verdict& verdict, long long steps)
 {
@@ -408,15 +435,37 @@ void writeCell(GridJob& job, long long cell, const Game& game, const Verdict& ve
     }
 }
 
-void runCells(GridJob& job)
+// On the calling thread only, and at most every GridPollInterval.
+void pollPython(GridJob& job)
 {
-    for (;;)
+    auto now = std::chrono::steady_clock::now();
+    if (std::this_thread::get_id() != job.caller || now - job.lastPoll < GridPollInterval)
     {
-        long long cell = job.next.fetch_add(1, std::memory_order_relaxed);
-        if (cell >= job.cells || job.stop.load(std::memory_order_relaxed))
-        {
-            break;
-        }
+        return;
+    }
+    job.lastPoll = now;
+    py::gil_scoped_acquire acquire;
+    job.failed = PyErr_CheckSignals() != 0;
+    if (!job.failed && !job.progress.is_none())
+    {
+        PyObject* answer = PyObject_CallFunction(job.progress.ptr(), "L", job.done.load());
+        job.failed = answer == nullptr;
+        Py_XDECREF(answer);
+    }
+    if (job.failed)
+    {
+        job.stop.store(1, std::memory_order_relaxed);
+    }
+}
+
+void runBlock(void* context, int block)
+{
+    GridJob& job = *static_cast<GridJob*>(context);
+    long long first = block * GridBlockCells;
+    long long last = std::min(first + GridBlockCells, job.cells);
+    for (long long cell = first; cell < last && !job.stop.load(std::memory_order_relaxed); cell++)
+    {
+        pollPython(job);
         Game game = *job.start;
         startStrike(game, job.angles[cell / job.speedCount], job.speeds[cell % job.speedCount]);
         ShotWatch watch;
@@ -429,14 +478,11 @@ void runCells(GridJob& job)
         }
         if (run.end != ShotJudged)
         {
-            break;
+            return;
         }
         writeCell(job, cell, game, run.verdict, run.steps);
         job.done.fetch_add(1, std::memory_order_relaxed);
     }
-    std::lock_guard<std::mutex> lock(job.mutex);
-    job.running--;
-    job.finished.notify_all();
 }
 
 // Every shot of the grid from the table's game, which stays as it was. The calling thread waits
@@ -467,44 +513,19 @@ py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::arra
     {
         return arrays.asDict();
     }
-    int workers = (int)std::min<long long>(threads, job.cells);
-    bool failed = false;
+    job.progress = progress;
+    job.caller = std::this_thread::get_id();
+    job.lastPoll = std::chrono::steady_clock::now();
+    PoolBatch batch;
+    batch.run = runBlock;
+    batch.context = &job;
+    batch.itemCount = (int)((job.cells + GridBlockCells - 1) / GridBlockCells);
+    batch.threadLimit = std::min(threads, PlannerMaxThreads);
     {
         py::gil_scoped_release release;
-        std::vector<std::thread> pool;
-        job.running = workers;
-        for (int i = 0; i < workers; i++)
-        {
-            pool.emplace_back(runCells, std::ref(job));
-        }
-        std::unique_lock<std::mutex> lock(job.mutex);
-        while (!job.finished.wait_for(lock, GridPollInterval, [&] { return job.running == 0; }))
-        {
-            lock.unlock();
-            {
-                py::gil_scoped_acquire acquire;
-                failed = PyErr_CheckSignals() != 0;
-                if (!failed && !progress.is_none())
-                {
-                    PyObject* answer = PyObject_CallFunction(progress.ptr(), "L", job.done.load());
-                    failed = answer == nullptr;
-                    Py_XDECREF(answer);
-                }
-            }
-            lock.lock();
-            if (failed)
-            {
-                job.stop.store(1);
-                break;
-            }
-        }
-        lock.unlock();
-        for (std::thread& worker : pool)
-        {
-            worker.join();
-        }
+        runBatch(threads > 1 ? sharedPool() : nullptr, batch);
     }
-    if (failed)
+    if (job.failed)
     {
         throw py::error_already_set();
     }
@@ -633,26 +654,6 @@ Game setUpGame(int flags, int player, int groupBall, std::array<int, 2> fouls, s
     return game;
 }
 
-// The planner's threads, made by the process's first plan and kept for every later one; a plan that
-// finds them busy with another Python thread's plan works alone, with the same result. A child forked
-// after they were made has none of its parent's threads, so it makes its own and leaves the copied
-// record untouched; the threads end with the process.
-std::mutex planPoolMutex;
-WorkerPool* planPool = nullptr;
-pid_t planPoolProcess = 0;
-
-WorkerPool* sharedPlanPool()
-{
-    std::lock_guard<std::mutex> lock(planPoolMutex);
-    if (planPool == nullptr || planPoolProcess != getpid())
-    {
-        planPool = new WorkerPool;
-        startWorkerPool(*planPool, defaultPlannerThreads(), 0);
-        planPoolProcess = getpid();
-    }
-    return planPool;
-}
-
 // The computer's shot for the table's game, planned on every core without the interpreter's lock.
 // It plans on a copy, as another Python thread may change the table meanwhile; the plan does not
 // depend on the number of threads.
@@ -671,7 +672,7 @@ py::dict planTable(const Table& table, int level, unsigned seed)
     PlannedShot plan;
     {
         py::gil_scoped_release release;
-        plan = planShot(work, level, seed, sharedPlanPool());
+        plan = planShot(work, level, seed, sharedPool());
     }
     py::dict result;
     result["place"] =

@@ -106,3 +106,20 @@ def test_the_core_refuses_a_step_that_cannot_finish_before_running():
     # Running the steps would take seconds.
     assert time.perf_counter() - started < 0.5
     assert core.same_game(rolling)
+
+
+def _task_count():
+    import os
+    return len(os.listdir("/proc/self/task"))
+
+
+def test_grids_and_plans_share_one_pool_made_once():
+    table = cuesim.Table(seed=5)
+    table.batch(ANGLES[:8], SPEEDS, threads=2)
+    made = _task_count()
+    for threads in (2, 3, 16):
+        grid = table.batch(ANGLES, SPEEDS, threads=threads)
+        assert _task_count() == made, f"a grid on {threads} threads made threads of its own"
+    table.plan()
+    assert _task_count() == made
+    assert grid.steps.shape == (len(ANGLES), len(SPEEDS))
