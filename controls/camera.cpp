@@ -210,3 +210,14 @@ void updateDrawnPose(Camera& camera, double stepLength)
     }
     camera.cameraDrawn = {c.eyeX, c.eyeY, c.eyeZ, c.centreX, c.centreY, c.centreZ, up.x, up.y, up.z};
 }
+
+void measureUp(const CameraPose& pose, double& lengthError, double& lean)
+{
+    double sx = pose.centreX - pose.eyeX;
+    double sy = pose.centreY - pose.eyeY;
+    double sz = pose.centreZ - pose.eyeZ;
+    double sight = std::sqrt(sx * sx + sy * sy + sz * sz);
+    double up = std::sqrt(pose.upX * pose.upX + pose.upY * pose.upY + pose.upZ * pose.upZ);
+    lengthError = std::fabs(up - 1.0);
+    lean = sight > 0.0 ? std::fabs(pose.upX * sx + pose.upY * sy + pose.upZ * sz) / sight : 0.0;
+}

@@ -97,3 +97,6 @@ int effectiveView(const Camera& camera, int gamePhase);
 void computeCameraTarget(Camera& camera, const World& world, const Match& match, const Shot& shot, double now);
 void smoothCamera(Camera& camera, double stepLength);
 void updateDrawnPose(Camera& camera, double stepLength);
+// How far a pose's up is from unit length, and how far it leans along the line of sight (the cosine
+// of its angle to it); both are zero for a pose gluLookAt takes as it is.
+void measureUp(const CameraPose& pose, double& lengthError, double& lean);

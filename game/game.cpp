@@ -290,14 +290,10 @@ void checkMatch(Checker& check, const Game& game)
 // the drawn pose keeps a unit up square to its line of sight.
 void checkControls(Checker& check, const Camera& camera, const Panels& panels)
 {
-    const CameraPose& c = camera.cameraDrawn;
-    double sx = c.centreX - c.eyeX;
-    double sy = c.centreY - c.eyeY;
-    double sz = c.centreZ - c.eyeZ;
-    double sight = std::sqrt(sx * sx + sy * sy + sz * sz);
-    double up = std::sqrt(c.upX * c.upX + c.upY * c.upY + c.upZ * c.upZ);
-    check.require(std::fabs(up - 1.0) < UnitTolerance, "camera.cameraDrawn up", up, "not of unit length");
-    double lean = sight > 0.0 ? std::fabs(c.upX * sx + c.upY * sy + c.upZ * sz) / sight : 0.0;
+    double lengthError = 0.0;
+    double lean = 0.0;
+    measureUp(camera.cameraDrawn, lengthError, lean);
+    check.require(lengthError < UnitTolerance, "camera.cameraDrawn up", lengthError, "not of unit length");
     check.require(lean < UnitTolerance, "camera.cameraDrawn up", lean, "leaning along the line of sight");
     struct Laid
     {

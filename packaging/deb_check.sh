@@ -11,12 +11,7 @@ cpack=$1
 build=$2
 work=$3
 python=${4:-}
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/check_lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -133,9 +128,4 @@ if [ -n "$python" ]; then
     check_lintian
 fi
 
-if [ $failures -gt 0 ]; then
-    echo "deb check: $failures failures" >&2
-    exit 1
-fi
-rm -rf "$work"
-echo "deb check: ok"
+finish_checks "deb check" "$work"

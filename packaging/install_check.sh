@@ -14,12 +14,7 @@ work=$3
 python=${4:-}
 python_dir=${5:-}
 stage=$work/stage
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/check_lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -143,9 +138,4 @@ for size in 64 128; do
     fi
 done
 
-if [ $failures -gt 0 ]; then
-    echo "install check: $failures failures" >&2
-    exit 1
-fi
-rm -rf "$work"
-echo "install check: ok"
+finish_checks "install check" "$work"

@@ -50,6 +50,21 @@ struct Table
     Game game;
 };
 
+// The referee's codes by the names the Python side gives them.
+struct MessageId
+{
+    const char* name;
+    int code;
+};
+constexpr MessageId MessageIds[] = {
+    {"cue_ball_pocketed", MsgCueBallPocketed}, {"wrong_ball_pocketed", MsgWrongBallPocketed},
+    {"eight_too_early", MsgEightTooEarly},     {"won", MsgWon},
+    {"no_ball_touched", MsgNoBallTouched},     {"wrong_ball_touched", MsgWrongBallTouched},
+    {"three_fouls", MsgThreeFouls},            {"half_not_crossed", MsgHalfNotCrossed},
+    {"eight_wrong_pocket", MsgEightWrongPocket},
+};
+static_assert(std::size(MessageIds) == MessageCount, "a name for every referee text");
+
 [[noreturn]] void refuse(const std::string& reason)
 {
     throw py::value_error(reason);
@@ -828,20 +843,6 @@ PYBIND11_MODULE(_core, module)
     module.attr("DEFAULT_RULE_FLAGS") = DefaultRuleFlags;
     module.attr("MUST_CROSS") = RuleMustCrossHalf;
     module.attr("DEFAULT_STEP") = DefaultStepLength;
-    // The rule options in the order of the rules menu, and the referee's codes, by their names here.
-    module.attr("RULE_BITS") = py::make_tuple(RuleLageverbesserung, RuleRespotAfterFoul, RuleMustCrossHalf,
-                                              RuleFreePlay, RuleOppositePocket, RuleMustHitBall, RuleThreeFouls);
-    py::dict codes;
-    codes["cue_ball_pocketed"] = MsgCueBallPocketed;
-    codes["wrong_ball_pocketed"] = MsgWrongBallPocketed;
-    codes["eight_too_early"] = MsgEightTooEarly;
-    codes["won"] = MsgWon;
-    codes["no_ball_touched"] = MsgNoBallTouched;
-    codes["wrong_ball_touched"] = MsgWrongBallTouched;
-    codes["three_fouls"] = MsgThreeFouls;
-    codes["half_not_crossed"] = MsgHalfNotCrossed;
-    codes["eight_wrong_pocket"] = MsgEightWrongPocket;
-    module.attr("MESSAGE_IDS") = codes;
     module.attr("NO_MESSAGE") = NoMessage;
     module.attr("HAND_MAX_X") = HandMaxX;
     module.attr("HAND_MAX_ABS_Y") = HandMaxAbsY;
@@ -866,4 +867,13 @@ PYBIND11_MODULE(_core, module)
         colors.append(color & 0xFFFFFF);
     }
     module.attr("BALL_COLORS") = py::tuple(colors);
+    // The rule options in the order of the rules menu, and the referee's codes, by their names here.
+    module.attr("RULE_BITS") = py::make_tuple(RuleLageverbesserung, RuleRespotAfterFoul, RuleMustCrossHalf,
+                                              RuleFreePlay, RuleOppositePocket, RuleMustHitBall, RuleThreeFouls);
+    py::dict codes;
+    for (const MessageId& id : MessageIds)
+    {
+        codes[id.name] = id.code;
+    }
+    module.attr("MESSAGE_IDS") = codes;
 }

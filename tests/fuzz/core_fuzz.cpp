@@ -339,15 +339,11 @@ void checkViewAndInput(const FuzzRun& run)
                isFinitePose(camera.cameraDrawn),
            "a camera value is not finite");
     // The drawn pose always has a unit up square to its line of sight.
-    const CameraPose& c = camera.cameraDrawn;
-    double sx = c.centreX - c.eyeX;
-    double sy = c.centreY - c.eyeY;
-    double sz = c.centreZ - c.eyeZ;
-    double sight = std::sqrt(sx * sx + sy * sy + sz * sz);
-    double up = std::sqrt(c.upX * c.upX + c.upY * c.upY + c.upZ * c.upZ);
-    expect(run, std::fabs(up - 1.0) < UnitTolerance, "the drawn up is not a unit vector");
-    expect(run, !(sight > 0.0) || std::fabs(c.upX * sx + c.upY * sy + c.upZ * sz) / sight < UnitTolerance,
-           "the drawn up leans along the line of sight");
+    double lengthError = 0.0;
+    double lean = 0.0;
+    measureUp(camera.cameraDrawn, lengthError, lean);
+    expect(run, lengthError < UnitTolerance, "the drawn up is not a unit vector");
+    expect(run, lean < UnitTolerance, "the drawn up leans along the line of sight");
     checkPanel(run, run.game.panels.helpPanel, HelpPanelWidth);
     checkPanel(run, run.game.panels.rulesPanel, RulesPanelWidth);
 }

@@ -266,16 +266,12 @@ TEST(Shot, RespotGivesBallInHandOrAimsAtOnce)
 // both the angle and the speed, and the two errors uncorrelated.
 TEST(Shot, NoiseHasTheTournamentDeviations)
 {
-    struct Case
-    {
-        double scale;
-        unsigned seed;
-    };
-    const Case cases[] = {{1.0, 1}, {5.0, 77}, {0.5, 4000000000u}};
     constexpr int Draws = 200000;
-    for (const Case& c : cases)
+    // Noise figures with the seeds they draw from.
+    for (const ShotNoise& start : {ShotNoise{1.0, seededRandom(1)}, ShotNoise{5.0, seededRandom(77)},
+                                   ShotNoise{0.5, seededRandom(4000000000u)}})
     {
-        ShotNoise noise{c.scale, seededRandom(c.seed)};
+        ShotNoise noise = start;
         double sum[2] = {}, squares[2] = {}, product = 0.0;
         for (int i = 0; i < Draws; i++)
         {
@@ -291,16 +287,16 @@ TEST(Shot, NoiseHasTheTournamentDeviations)
             }
             product += error[0] * error[1];
         }
-        const double sigma[2] = {c.scale * NoiseAngleSigma, c.scale * NoiseSpeedSigma};
+        const double sigma[2] = {noise.scale * NoiseAngleSigma, noise.scale * NoiseSpeedSigma};
         for (int k = 0; k < 2; k++)
         {
             double mean = sum[k] / Draws;
             double deviation = std::sqrt(squares[k] / Draws - mean * mean);
             // Five standard errors of the mean, and 1 % of the deviation (its standard error is 0.16 %).
-            EXPECT_NEAR(mean, 0.0, 5.0 * sigma[k] / std::sqrt(Draws)) << c.scale << " " << k;
-            EXPECT_NEAR(deviation, sigma[k], 0.01 * sigma[k]) << c.scale << " " << k;
+            EXPECT_NEAR(mean, 0.0, 5.0 * sigma[k] / std::sqrt(Draws)) << noise.scale << " " << k;
+            EXPECT_NEAR(deviation, sigma[k], 0.01 * sigma[k]) << noise.scale << " " << k;
         }
-        EXPECT_NEAR(product / Draws / (sigma[0] * sigma[1]), 0.0, 0.02) << c.scale;
+        EXPECT_NEAR(product / Draws / (sigma[0] * sigma[1]), 0.0, 0.02) << noise.scale;
     }
 }
 

@@ -226,24 +226,23 @@ TEST(Opponent, ShowsThinkingThenItsCallInItsTurnOnly)
     EXPECT_EQ(view.shows, ComputerShowsThinking);
     EXPECT_EQ(view.targetBall, 0);
 
+    // The call stays the plan's, hurried or not, until the shot is judged.
+    auto expectCall = [](const ComputerTurnView& called, int hurried) {
+        EXPECT_EQ(called.shows, ComputerShowsCalledShot);
+        EXPECT_EQ(called.targetBall, 1);
+        EXPECT_EQ(called.targetPocket, 3);
+        EXPECT_EQ(called.hurried, hurried);
+    };
     opponent.plan = turn.plan;
     hurryOpponent(opponent, turn.game);
-    view = viewComputerTurn(opponent, turn.game);
-    EXPECT_EQ(view.shows, ComputerShowsCalledShot);
-    EXPECT_EQ(view.targetBall, 1);
-    EXPECT_EQ(view.targetPocket, 3);
-    EXPECT_EQ(view.hurried, 1);
+    expectCall(viewComputerTurn(opponent, turn.game), 1);
 
     // A slow shot that touches no ball: a foul, and the turn passes to the person.
     opponent.plan.aimAngle = 90.0;
     opponent.plan.speed = 0.05;
     ASSERT_GT(driveToShot(opponent, turn.game, DefaultStepLength), 0);
     updateOpponent(opponent, turn.game);
-    view = viewComputerTurn(opponent, turn.game);
-    EXPECT_EQ(view.shows, ComputerShowsCalledShot);
-    EXPECT_EQ(view.targetBall, 1);
-    EXPECT_EQ(view.targetPocket, 3);
-    EXPECT_EQ(view.hurried, 0);
+    expectCall(viewComputerTurn(opponent, turn.game), 0);
     ASSERT_GT(runShot(turn.game, 200000), 0);
     ASSERT_EQ(turn.game.match.currentPlayer, 0);
     updateOpponent(opponent, turn.game);

@@ -8,8 +8,7 @@ source=$1
 package_parent=$2
 python=$3
 work=$4
-rm -rf "$work"
-mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work"
 export PYTHONPATH=$package_parent PYTHONDONTWRITEBYTECODE=1 MPLBACKEND=Agg
 cd "$work"
 "$python" -m mypy.stubtest --mypy-config-file "$source/pyproject.toml" \
