@@ -855,7 +855,8 @@ def random_table(seed, balls=7, groups=None, in_hand=False, player=0, rules=None
 
     seed (any integer from 0) makes it reproducible: the same seed and arguments give the same table.
     groups: None for an open table, True for groups decided at random, or the pair as Table takes
-    it; with groups decided, the player to move has at least one ball of their group on the table.
+    it; with groups decided, the player to move has at least one ball of their group on the table
+    (balls=1, the eight alone, needs groups decided: the player is then on the eight).
     in_hand: the player to move has the cue ball in hand (phase "placing"; the ball_in_hand rule
     must be on, as it is by default); the cue ball then waits where the rules put it. player, rules
     and fouls as for Table. Every table it returns is one Table(balls=...) accepts; the rest of the
@@ -868,8 +869,8 @@ def random_table(seed, balls=7, groups=None, in_hand=False, player=0, rules=None
     free = bool(flags & RULES["free_play"])
     if free and groups is not None:
         raise ValueError("groups: free play has no groups")
-    if not free and count == 1 and groups is not None:
-        raise ValueError("balls: with groups decided a player needs a ball of the group beside the eight")
+    if not free and count == 1 and groups is None:
+        raise ValueError("balls: on an open table a player needs a ball beside the eight; give groups")
     random = np.random.default_rng(seed)
     if groups is True:
         groups = ("solids", "stripes") if random.integers(2) == 0 else ("stripes", "solids")
@@ -882,7 +883,7 @@ def random_table(seed, balls=7, groups=None, in_hand=False, player=0, rules=None
         else:
             others = [int(n) for n in random.choice(np.array(_SOLIDS + _STRIPES), count - 1, replace=False)]
             numbers = [8] + others
-            if groups is not None:
+            if groups is not None and count > 1:
                 own = _SOLIDS if groups[player] == "solids" else _STRIPES
                 if not any(n in own for n in others):
                     continue
