@@ -13,7 +13,7 @@ action space raises ValueError naming the component.
 Observation (Box, float32, shape (OBSERVATION_SIZE,)): the 16 balls' (x, y) in metres (32 values,
 ball 0 first; a ball off the table reads (0, 0)), then 16 on-table flags (1.0 or 0.0), then the
 standing: the player to move (0 or 1), player 0's group (0 open, 1 solids, 2 stripes), the fouls in a
-row of players 0 and 1, and 1.0 while the cue ball is in hand.
+row of players 0 and 1 (counted up to 9), and 1.0 while the cue ball is in hand.
 
 Rewards, per shot, to the shooter: REWARD_WIN (10) for a won game, REWARD_LOSS (-10) for a lost one;
 otherwise REWARD_POT (1) when a ball the shooter may play dropped, plus REWARD_FOUL (-1) for a foul.
@@ -35,6 +35,8 @@ REWARD_WIN = 10.0
 REWARD_LOSS = -10.0
 OBSERVATION_SIZE = 16 * 2 + 16 + 5
 _EDGE = 0.1  # metres beyond the cushions a falling ball's centre may read
+# Without the three-fouls rule fouls in a row have no bound; the observation counts up to this many.
+_MAX_FOULS = 9.0
 
 
 class Box:
@@ -95,7 +97,7 @@ def _spaces():
     x = _core.TABLE_HALF_LENGTH + _EDGE
     y = _core.TABLE_HALF_WIDTH + _EDGE
     observation_low = np.concatenate([np.tile([-x, -y], 16), np.zeros(16), np.zeros(5)]).astype(np.float32)
-    observation_high = np.concatenate([np.tile([x, y], 16), np.ones(16), [1.0, 2.0, 2.0, 2.0, 1.0]])
+    observation_high = np.concatenate([np.tile([x, y], 16), np.ones(16), [1.0, 2.0, _MAX_FOULS, _MAX_FOULS, 1.0]])
     observation = _BoxType(low=observation_low, high=observation_high.astype(np.float32), dtype=np.float32)
     return action, observation
 
@@ -106,7 +108,7 @@ def observe(table):
     positions = np.where(on[:, None], table.positions, 0.0)
     match = table.match
     group = 0 if match.groups is None else (1 if match.groups[0] == "solids" else 2)
-    standing = [match.player, group, match.fouls[0], match.fouls[1], 1.0 if match.phase == "placing" else 0.0]
+    standing = [match.player, group, min(match.fouls[0], _MAX_FOULS), min(match.fouls[1], _MAX_FOULS), 1.0 if match.phase == "placing" else 0.0]
     observation = np.concatenate([positions.reshape(-1), on.astype(float), standing]).astype(np.float32)
     x = _core.TABLE_HALF_LENGTH + _EDGE
     y = _core.TABLE_HALF_WIDTH + _EDGE
