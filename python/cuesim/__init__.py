@@ -813,7 +813,6 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
         raise ValueError(f"paired shots need as many speeds as angles, not {len(speeds)} and {len(angles)}")
     step = _step(step)
     noise, seed = _noise(noise, seed)
-    client = _client(client)
     if processes is not None:
         processes = _integer(processes, "processes", 1, 1024)
         if client is not None:
@@ -824,6 +823,7 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
         threads = _integer(threads, "threads", 1, 1024)
         if processes is not None or client is not None:
             raise ValueError("threads: a grid runs on threads here, in processes or on a cluster, one of them")
+    client = _client(client)
     grids = run_grids(tables, angles, speeds, step, processes, progress, client, threads, noise, seed, paired)
     if paired:
         grids = [{key: value.reshape((len(angles),) + value.shape[2:]) for key, value in arrays.items()}

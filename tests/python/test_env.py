@@ -104,3 +104,16 @@ def test_the_aec_cycle_plays_a_game_and_removes_the_agents():
     assert steps > 1 and max(totals.values()) - min(totals.values()) >= cuesim.env.REWARD_WIN
     with pytest.raises(ValueError):
         env.observe("player_2")
+
+
+def test_the_agents_example_compares_and_draws(tmp_path):
+    import os
+    import subprocess
+    import sys
+
+    pytest.importorskip("matplotlib", reason="the example draws (Debian: python3-matplotlib)")
+    example = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "agents.py")
+    picture = tmp_path / "agents.png"
+    output = subprocess.run([sys.executable, example, "1", str(picture)], capture_output=True, text=True,
+                            check=True, timeout=300).stdout
+    assert output.count("mean return") == 3 and picture.stat().st_size > 0
