@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -31,6 +32,7 @@
 #include "match/shot.h"
 #include "physics/world.h"
 #include "planner/planner.h"
+#include "planner/shot_geometry.h"
 #include "render/colors.h"
 
 namespace py = pybind11;
@@ -44,6 +46,9 @@ constexpr int TextSize = 128;
 constexpr int StateFormat = 3;
 // A grid's calling thread wakes this often to let Ctrl-C and the progress callback through.
 constexpr auto GridPollInterval = std::chrono::milliseconds(50);
+// The largest multiple of the hand's errors a study may ask for: 100 times the deviations is already
+// a 12.5-degree spread, no longer an aim.
+constexpr double MaxNoiseScale = 100.0;
 
 struct Table
 {
@@ -218,6 +223,44 @@ void startStrike(Game& game, double angle, double speed)
     game.shot.aimAngle = angle;
     game.shot.shotPower = speed;
     startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+}
+
+// The generator of one shot's errors, from the study's seed and the shot's index in the whole grid
+// (0 for a single shot): a SplitMix64 finaliser spreads neighbouring indices over unrelated seeds, so
+// a shot draws the same errors on whatever thread, process or machine runs it and however the grid
+// was cut into blocks.
+Random shotRandom(unsigned seed, long long index)
+{
+    std::uint64_t z = ((std::uint64_t)seed << 32) ^ (std::uint64_t)index;
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return seededRandom((unsigned)(z ^ (z >> 32)));
+}
+
+// Strikes as startStrike does after the hand's errors went onto the angle and speed; without noise
+// nothing is drawn, so the shot is startStrike's to the bit.
+void startNoisyStrike(Game& game, double angle, double speed, double scale, unsigned seed, long long index)
+{
+    game.shot.aimAngle = angle;
+    game.shot.shotPower = speed;
+    ShotNoise noise;
+    noise.scale = scale;
+    if (scale != 0.0)
+    {
+        noise.random = shotRandom(seed, index);
+    }
+    addShotNoise(game.shot, noise);
+    startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+}
+
+void requireNoise(double scale)
+{
+    if (!(scale >= 0.0 && scale <= MaxNoiseScale))
+    {
+        refuse("noise " + std::to_string(scale) + " is outside 0.." + std::to_string(MaxNoiseScale));
+    }
 }
 
 // The winner of a decided game, -1 while it goes on.
@@ -418,6 +461,15 @@ struct GridJob
     std::atomic<long long> done{0};
     std::atomic<int> stop{0};
     std::atomic<long long> endless{-1}; // a cell whose shot outlasted ShotTimeLimit, -1 for none
+    // A paired grid plays angle i with speed i only (its arrays are (n, 1)). The hand's errors, when
+    // noise is above zero, draw from the seed and each cell's index in the whole grid, of which this
+    // job is the block from firstRow and firstColumn in a grid of `columns` speeds.
+    bool paired = false;
+    double noise = 0.0;
+    unsigned seed = 0;
+    long long firstRow = 0;
+    long long firstColumn = 0;
+    long long columns = 0;
 };
 
 constexpr long long GridBlockCells = 16; // cells a pool item runs: a few milliseconds of shots
@@ -448,6 +500,22 @@ void writeCell(GridJob& job, long long cell, const Game& game, const Verdict& ve
         out.dropPockets[cell * BallCount + i] = (signed char)verdict.dropPockets[i];
         out.dropMouths[cell * BallCount + i] = (signed char)verdict.dropMouths[i];
     }
+}
+
+double cellAngle(const GridJob& job, long long cell)
+{
+    return job.angles[cell / job.speedCount];
+}
+
+double cellSpeed(const GridJob& job, long long cell)
+{
+    return job.speeds[job.paired ? cell : cell % job.speedCount];
+}
+
+long long globalCell(const GridJob& job, long long cell)
+{
+    long long row = job.firstRow + cell / job.speedCount;
+    return job.paired ? row : row * job.columns + job.firstColumn + cell % job.speedCount;
 }
 
 // On the calling thread only, and at most every GridPollInterval.
@@ -482,7 +550,7 @@ void runBlock(void* context, int block)
     {
         pollPython(job);
         Game game = *job.start;
-        startStrike(game, job.angles[cell / job.speedCount], job.speeds[cell % job.speedCount]);
+        startNoisyStrike(game, cellAngle(job, cell), cellSpeed(job, cell), job.noise, job.seed, globalCell(job, cell));
         ShotWatch watch;
         watch.stop = &job.stop;
         ShotRun run = runToVerdict(game, job.step, watch);
@@ -506,22 +574,38 @@ void runBlock(void* context, int block)
 // goes up once they have all finished.
 py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::array::forcecast> angles,
                  py::array_t<double, py::array::c_style | py::array::forcecast> speeds, double step,
-                 int threads, py::object progress)
+                 int threads, py::object progress, double noise, unsigned seed, long long firstRow,
+                 long long firstColumn, long long columns, bool paired)
 {
     requireStep(step);
+    requireNoise(noise);
     if (threads < 1)
     {
         refuse("threads must be at least 1");
     }
+    if (paired && angles.size() != speeds.size())
+    {
+        refuse("a paired grid needs as many speeds as angles");
+    }
+    if (firstRow < 0 || firstColumn < 0)
+    {
+        refuse("a block's first row and column must not be negative");
+    }
     requirePhase(table, PhaseAiming, "a grid");
-    GridArrays arrays(angles.size(), speeds.size());
+    GridArrays arrays(angles.size(), paired ? 1 : speeds.size());
     Game start = table.game;
     GridJob job;
     job.start = &start;
     job.angles = angles.data();
     job.speeds = speeds.data();
-    job.speedCount = speeds.size();
-    job.cells = (long long)angles.size() * speeds.size();
+    job.speedCount = paired ? 1 : speeds.size();
+    job.cells = paired ? (long long)angles.size() : (long long)angles.size() * speeds.size();
+    job.paired = paired;
+    job.noise = noise;
+    job.seed = seed;
+    job.firstRow = firstRow;
+    job.firstColumn = firstColumn;
+    job.columns = columns >= 0 ? columns : job.speedCount;
     job.step = step;
     job.out = gridOutput(arrays);
     if (job.cells == 0)
@@ -547,8 +631,8 @@ py::dict runGrid(Table& table, py::array_t<double, py::array::c_style | py::arra
     long long endless = job.endless.load();
     if (endless >= 0)
     {
-        refuse("the shot at angle " + std::to_string(job.angles[endless / job.speedCount]) + " and speed " +
-               std::to_string(job.speeds[endless % job.speedCount]) + " still rolls after " +
+        refuse("the shot at angle " + std::to_string(cellAngle(job, endless)) + " and speed " +
+               std::to_string(cellSpeed(job, endless)) + " still rolls after " +
                std::to_string(ShotTimeLimit) + " simulated seconds");
     }
     if (!progress.is_none())
@@ -701,6 +785,29 @@ py::dict planTable(const Table& table, int level, unsigned seed)
     return result;
 }
 
+// The planner's ghost-ball aim at a straight pot of the ball into the pocket from where the cue ball
+// lies, or None where the planner would not play it: the mouth does not take the ball from its side,
+// the ghost is off the cloth, the cut is thinner than MaxCutDegrees, or a ball blocks either path.
+py::object ghostAim(const Table& table, int ball, int pocket)
+{
+    if (ball < 1 || ball >= BallCount || pocket < 1 || pocket > PocketCount)
+    {
+        refuse("aim_at needs an object ball 1..15 and a pocket 1..6");
+    }
+    const World& world = table.game.world;
+    if (world.balls[0].onTable != 1 || world.balls[ball].onTable != 1)
+    {
+        refuse("aim_at needs the cue ball and the ball on the table");
+    }
+    TablePoint cue = {world.balls[0].x, world.balls[0].y};
+    Ghost ghost;
+    if (!findGhost(world, cue, ball, pocket, ghost))
+    {
+        return py::none();
+    }
+    return py::float_(aimTowards(cue, TablePoint{ghost.x, ghost.y}));
+}
+
 // A pickled state: exactly the packed size, and a value the game can reach.
 void loadState(Table& table, const py::bytes& data)
 {
@@ -805,7 +912,21 @@ PYBIND11_MODULE(_core, module)
              })
         .def("plan", &planTable, py::arg("level"), py::arg("seed"))
         .def("grid", &runGrid, py::arg("angles"), py::arg("speeds"), py::arg("step"), py::arg("threads") = 1,
-             py::arg("progress") = py::none())
+             py::arg("progress") = py::none(), py::arg("noise") = 0.0, py::arg("seed") = 0u,
+             py::arg("first_row") = 0, py::arg("first_column") = 0, py::arg("columns") = -1,
+             py::arg("paired") = false)
+        .def("shoot_noisy",
+             [](Table& t, double speed, double noise, unsigned seed)
+             {
+                 requirePhase(t, PhaseAiming, "shoot");
+                 requireNoise(noise);
+                 if (!(speed >= 0.0 && speed <= MaxShotPower))
+                 {
+                     refuse("the speed must lie within 0.." + std::to_string(MaxShotPower) + " m/s");
+                 }
+                 startNoisyStrike(t.game, t.game.shot.aimAngle, speed, noise, seed, 0);
+             })
+        .def("ghost_aim", &ghostAim, py::arg("ball"), py::arg("pocket"))
         .def("same_game", [](const Table& a, const Table& b) { return sameGame(a.game, b.game) != 0; })
         .def("hash", [](const Table& t) { return hashGame(t.game); })
         .def("to_bytes",
@@ -839,6 +960,7 @@ PYBIND11_MODULE(_core, module)
     module.attr("TABLE_HALF_WIDTH") = TableHalfWidth;
     module.attr("MAX_STEP") = MaxStepLength;
     module.attr("MAX_SPEED") = MaxShotPower;
+    module.attr("MAX_NOISE") = MaxNoiseScale;
     module.attr("PLANNER_LEVELS") = PlannerLevelCount;
     module.attr("DEFAULT_RULE_FLAGS") = DefaultRuleFlags;
     module.attr("MUST_CROSS") = RuleMustCrossHalf;

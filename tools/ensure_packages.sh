@@ -4,7 +4,7 @@
 build_packages="g++ cmake ninja-build pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri"
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libx11-dev xvfb xdotool imagemagick
     x11-utils xserver-xorg-core xserver-xorg-video-dummy desktop-file-utils groff-base
-    pybind11-dev python3-dev python3-numpy python3-matplotlib python3-pytest python3-tqdm python3-distributed
+    pybind11-dev python3-dev python3-numpy python3-matplotlib python3-pytest python3-tqdm python3-distributed python3-pandas
     python3-venv python3-setuptools python3-wheel python3-build python3-mypy dpkg-dev lintian"
 headless_packages="xvfb xdotool imagemagick x11-utils"
 

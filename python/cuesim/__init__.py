@@ -28,7 +28,8 @@ from . import _core
 
 __all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "Plan", "evaluate", "RULES", "PHASES",
            "MESSAGES", "MESSAGE_CODES", "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED",
-           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES", "PLANNER_LEVELS"]
+           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES", "PLANNER_LEVELS", "NO_MESSAGE", "MAX_NOISE",
+           "random_table"]
 __version__ = _core.VERSION
 
 #: The seven rule options by name, in the order of the game's rules menu, with their bit.
@@ -59,6 +60,15 @@ MESSAGE_CODES = {
     _IDS["half_not_crossed"]: "foul: the cue ball placed in hand touched a ball before it crossed the centre line",
     _IDS["eight_wrong_pocket"]: "lost: the eight dropped into another pocket than its target",
 }
+
+#: The message code of a clean shot, in a ShotResult, a Match and a grid alike. A grid's message is a
+#: numpy int array, which cannot hold None, so every message is this number rather than None: a shot
+#: and the grid's cell for it then compare with ==, and `message == NO_MESSAGE` finds clean shots
+#: everywhere. (message_text, a string, is None for a clean shot.)
+NO_MESSAGE = _core.NO_MESSAGE
+#: The largest noise= a shot takes: that many times the hand's errors (deviations of 0.125 degrees
+#: in the angle and 0.075 m/s in the speed).
+MAX_NOISE = _core.MAX_NOISE
 
 BALL_RADIUS = _core.BALL_RADIUS
 TABLE_LENGTH = 2.0 * _core.TABLE_HALF_LENGTH
@@ -91,7 +101,10 @@ def _real(value, what, low=None, high=None):
     """The value as a finite float within [low, high], or a ValueError naming what was wrong."""
     if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise ValueError(f"{what} must be a number, not {value!r}")
-    number = float(value)
+    try:
+        number = float(value)
+    except OverflowError:
+        raise ValueError(f"{what} must be finite, not {value!r:.40}") from None
     if not math.isfinite(number):
         raise ValueError(f"{what} must be finite, not {number!r}")
     if (low is not None and number < low) or (high is not None and number > high):
@@ -143,6 +156,22 @@ def _axis(values, what, low, high):
     if not np.all(np.isfinite(array)) or np.any(array < low) or np.any(array > high):
         raise ValueError(f"{what} must be finite and within {low!r}..{high!r}")
     return array
+
+
+def _noise(noise, seed):
+    """The hand's error scale and the seed its errors draw from."""
+    noise = _real(noise, "noise", 0.0, MAX_NOISE)
+    seed = _integer(seed, "seed", 0, 2**32 - 1)
+    return noise, seed
+
+
+def _client(client):
+    """A dask.distributed Client, or a TypeError naming the parameter."""
+    if client is None:
+        return None
+    if not (hasattr(client, "submit") and hasattr(client, "scatter") and hasattr(client, "nthreads")):
+        raise TypeError(f"client must be a dask.distributed Client, not {client!r:.60}")
+    return client
 
 
 def _switch(value, what):
@@ -225,8 +254,8 @@ class Match:
     "solids"/"stripes", or None while the table is open; fouls: fouls in a row per player;
     target_pockets: per player, the pocket (1 to 6) the eight must go into, 0 while not fixed;
     must_cross: the cue ball in hand still has to cross the centre line; rules: the seven options;
-    message: the referee's last message code (None before the first), message_text: its German
-    text as the players read it; aim_angle: degrees; placement_valid: the cue ball in hand stands on
+    message: the referee's last message code (NO_MESSAGE before the first), message_text: its German
+    text as the players read it (None before the first); aim_angle: degrees; placement_valid: the cue ball in hand stands on
     an allowed spot; clock: simulated seconds since the table was made.
     """
 
@@ -237,7 +266,7 @@ class Match:
     target_pockets: tuple
     must_cross: bool
     rules: dict
-    message: Optional[int]
+    message: int
     message_text: Optional[str]
     aim_angle: float
     placement_valid: bool
@@ -271,8 +300,9 @@ class ShotResult:
     0 only for a ball that left the table elsewhere); first_contact: the first ball the cue ball
     touched as the referee counts it (on an open table, the ball whose drop decided the groups), or
     None; raw_first_contact: the ball the cue ball really touched first, or None; cue_cushions: how
-    many different cushions the cue ball struck; message and message_text: the referee's message for
-    this shot, None for a clean shot (MESSAGE_CODES says what each code means); foul: the rules call
+    many different cushions the cue ball struck; message: the referee's code for this shot,
+    NO_MESSAGE (-1) for a clean shot, as in a grid (MESSAGE_CODES says what each code means), and
+    message_text its German text, None for a clean shot; foul: the rules call
     the shot a foul (a game lost by dropping the eight is lost, not a foul; the third foul in a row
     is both); potted_legal: a ball dropped that the shooter was allowed to play, by the referee's
     test with the groups the shot decided; keeps_turn: the shooter plays the next shot; game_over:
@@ -287,7 +317,7 @@ class ShotResult:
     dropped: tuple
     first_contact: Optional[int]
     cue_cushions: int
-    message: Optional[int]
+    message: int
     message_text: Optional[str]
     foul: bool
     game_over: bool
@@ -311,12 +341,13 @@ class ShotResult:
 
 @dataclass(frozen=True, eq=False)
 class GridResult:
-    """Shots over a grid of angles and speeds from one table; every array is (angles, speeds).
+    """Shots over a grid of angles and speeds from one table; every array is (angles, speeds), or (n,)
+    for the n paired shots of Table.shots (angle i with speed i; per ball (n, 16) and (n, 16, 2)).
 
     steps; pocketed: bit 1 << n set for every ball n that dropped; first_contact: the first ball
     touched as the referee counts it, raw_first_contact: the ball really touched first, 0 when none;
-    cushions: cushions the cue ball struck; message: the referee's code (see MESSAGE_CODES), -1 for
-    a clean shot; next_player; phase: the number of the phase after the shot (an index into PHASES);
+    cushions: cushions the cue ball struck; message: the referee's code (see MESSAGE_CODES),
+    NO_MESSAGE (-1) for a clean shot, as in ShotResult; next_player; phase: the number of the phase after the shot (an index into PHASES);
     winner: the player who won the game with the shot or against it, -1 while it goes on;
     potted_legal: a ball the shooter was allowed to play dropped; foul, keeps_turn, won, lost: as in
     ShotResult, the referee's verdict (a cell that dropped the eight early is lost, not a legal pot);
@@ -360,6 +391,43 @@ class GridResult:
         """Boolean (angles, speeds) array: where the shot dropped the given ball."""
         ball = _integer(ball, "ball", 0, 15)
         return (self.pocketed & (1 << ball)) != 0
+
+    @property
+    def paired(self):
+        """True for the paired shots of Table.shots, whose arrays are (n,)."""
+        return self.steps.ndim == 1
+
+    def __repr__(self):
+        def span(values):
+            return f"{values.min():g}..{values.max():g}" if values.size else "none"
+
+        shape = f"{self.steps.shape[0]} paired shots" if self.paired else \
+            f"{self.steps.shape[0]}x{self.steps.shape[1]} shots"
+        return (f"<cuesim.GridResult {shape}, angles {span(self.angles)}, speeds {span(self.speeds)}:\n"
+                f" {int(self.potted_legal.sum())} legal pots, {int(self.keeps_turn.sum())} keep the turn, "
+                f"{int(self.foul.sum())} fouls, {int(self.won.sum())} won, {int(self.lost.sum())} lost>")
+
+    def to_frame(self):
+        """A tidy pandas DataFrame with one row per shot (angle-major: every speed of the first angle
+        first): angle, speed and every (angles, speeds) array by its name; the per-ball arrays
+        (positions, drop_pockets, drop_mouths) stay in the GridResult. Needs pandas (Debian:
+        python3-pandas)."""
+        try:
+            import pandas
+        except ImportError:
+            raise ImportError("to_frame needs pandas (Debian: python3-pandas)") from None
+        if self.paired:
+            angle, speed = self.angles, self.speeds
+        else:
+            angle = np.repeat(self.angles, len(self.speeds))
+            speed = np.tile(self.speeds, len(self.angles))
+        columns = {"angle": angle, "speed": speed}
+        for field in fields(self):
+            value = getattr(self, field.name)
+            if field.name not in ("angles", "speeds") and value.ndim == self.steps.ndim:
+                columns[field.name] = value.reshape(-1)
+        columns["game_over"] = self.game_over.reshape(-1)
+        return pandas.DataFrame(columns)
 
 
 
@@ -499,7 +567,7 @@ class Table:
             target_pockets=info["target_pockets"],
             must_cross=info["must_cross"] != 0,
             rules={name: bool(info["rule_flags"] & bit) for name, bit in RULES.items()},
-            message=info["message"],
+            message=NO_MESSAGE if info["message"] is None else info["message"],
             message_text=info["message_text"],
             aim_angle=info["aim_angle"],
             placement_valid=info["placement_valid"] == 1,
@@ -571,16 +639,21 @@ class Table:
         self._core = work
         return result
 
-    def shot(self, angle, speed, step=DEFAULT_STEP, trajectory=False, every=1):
-        """aim, shoot and run in one: the whole shot, judged. Nothing changes on bad input."""
+    def shot(self, angle, speed, step=DEFAULT_STEP, trajectory=False, every=1, noise=0.0, seed=0):
+        """aim, shoot and run in one: the whole shot, judged. Nothing changes on bad input.
+
+        noise > 0 plays it with a human hand's errors: Gaussian errors of noise x 0.125 degrees on the
+        angle and noise x 0.075 m/s on the speed (cut to 0..MAX_SPEED), drawn from seed (0 to
+        2**32 - 1), the same errors as the first cell of batch([angle], [speed], noise=, seed=)."""
         angle = _real(angle, "angle", -_MAX_ANGLE, _MAX_ANGLE)
         speed = _real(speed, "speed", 0.0, MAX_SPEED)
         step = _step(step)
         every = _sampling(step, trajectory, every)
+        noise, seed = _noise(noise, seed)
         self._require_phase("shot", "aiming")
         work = _core.Core(self._core)
         work.aim(angle)
-        work.shoot(speed)
+        work.shoot_noisy(speed, noise, seed)
         result = _shot_result(work.run(step, every), step)
         self._core = work
         return result
@@ -619,8 +692,32 @@ class Table:
                     target_ball=raw["target_ball"] or None, target_pocket=raw["target_pocket"] or None,
                     value=raw["value"], simulations=raw["simulations"])
 
+    def aim_at(self, ball, pocket):
+        """The aim angle (degrees, as aim takes it) of the planner's own ghost-ball aim for a straight
+        pot of ball (1 to 15) into pocket (1 to 6) from where the cue ball lies, or None when the
+        planner sees no straight pot there: the pocket's mouth does not take the ball from its side,
+        the ghost ball would be off the cloth, the cut is thinner than 78 degrees, or a ball stands
+        in the cue ball's or the object ball's path. Geometry only: it ignores the rules (whether
+        the ball may be played) and throw; a shot at the angle may still miss. ValueError for a ball
+        or pocket that does not exist, or a ball (or the cue ball) off the table."""
+        ball = _integer(ball, "ball", 1, 15)
+        pocket = _integer(pocket, "pocket", 1, 6)
+        on = self.on_table
+        if not on[0] or not on[ball]:
+            raise ValueError(f"aim_at: {'the cue ball' if not on[0] else f'ball {ball}'} is not on the table")
+        return self._core.ghost_aim(ball, pocket)
+
+    def shots(self, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None,
+              threads=None, noise=0.0, seed=0):
+        """Paired shots from this table: shot i is angles[i] with speeds[i] (equal lengths). Returns a
+        GridResult whose arrays are (n,) (per ball (n, 16) and (n, 16, 2)); cell i equals
+        shot(angles[i], speeds[i], noise=noise, seed=...) with the errors of cell i. The rest as for
+        batch."""
+        return evaluate([self], angles, speeds, step, processes, progress, client, threads, noise, seed,
+                        paired=True)[0]
+
     def batch(self, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None,
-              threads=None):
+              threads=None, noise=0.0, seed=0):
         """Runs a shot from this table's state for every angle and every speed and returns a
         GridResult of (len(angles), len(speeds)) arrays; the table itself is left as it was.
 
@@ -630,9 +727,12 @@ class Table:
         client= a dask.distributed Client spreads it over the cluster's workers instead. The results
         are the same to the bit either way.
         progress: True shows a tqdm bar on standard error, False never, None only on an interactive
-        terminal once the grid has run for a second. Ctrl-C stops the grid within a fraction of a
-        second."""
-        return evaluate([self], angles, speeds, step, processes, progress, client, threads)[0]
+        terminal once the grid has run for a second (tqdm.auto: a widget in a notebook). Ctrl-C stops
+        the grid within a fraction of a second.
+        noise > 0 plays every shot with a human hand's errors, as shot does; each cell draws its
+        errors from seed and its index in the grid (angle index x len(speeds) + speed index), so a
+        cell's errors never depend on threads, processes or the cluster."""
+        return evaluate([self], angles, speeds, step, processes, progress, client, threads, noise, seed)[0]
 
     def plot(self, ax=None, trajectory=None, numbers=True, title=None, scale=True):
         """Draws the table from above with matplotlib: cloth, cushions, pockets, the balls in play in
@@ -693,11 +793,12 @@ class Table:
 
 
 def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress=None, client=None,
-             threads=None):
+             threads=None, noise=0.0, seed=0, paired=False):
     """One grid of shots, every angle with every speed, from each of many tables (positions); returns
-    a list of GridResult in the tables' order, each equal to table.batch(angles, speeds). processes,
-    progress and client as for Table.batch; with a client the shots of all tables are spread over the
-    cluster together."""
+    a list of GridResult in the tables' order, each equal to table.batch(angles, speeds, noise=noise,
+    seed=seed) (every table draws the same errors for the same cell). processes, progress, client,
+    noise and seed as for Table.batch; with a client the shots of all tables are spread over the
+    cluster together. paired=True plays angle i with speed i only, as Table.shots."""
     from ._batch import run_grids
 
     tables = list(tables)
@@ -707,7 +808,11 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
         table._require_phase(f"batch on tables[{number}]" if len(tables) > 1 else "batch", "aiming")
     angles = _axis(angles, "angles", -_MAX_ANGLE, _MAX_ANGLE)
     speeds = _axis(speeds, "speeds", 0.0, MAX_SPEED)
+    paired = _switch(paired, "paired")
+    if paired and len(angles) != len(speeds):
+        raise ValueError(f"paired shots need as many speeds as angles, not {len(speeds)} and {len(angles)}")
     step = _step(step)
+    noise, seed = _noise(noise, seed)
     if processes is not None:
         processes = _integer(processes, "processes", 1, 1024)
         if client is not None:
@@ -718,7 +823,11 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
         threads = _integer(threads, "threads", 1, 1024)
         if processes is not None or client is not None:
             raise ValueError("threads: a grid runs on threads here, in processes or on a cluster, one of them")
-    grids = run_grids(tables, angles, speeds, step, processes, progress, client, threads)
+    client = _client(client)
+    grids = run_grids(tables, angles, speeds, step, processes, progress, client, threads, noise, seed, paired)
+    if paired:
+        grids = [{key: value.reshape((len(angles),) + value.shape[2:]) for key, value in arrays.items()}
+                 for arrays in grids]
     return [GridResult(angles=angles.copy(), speeds=speeds.copy(), steps=arrays["steps"],
                        pocketed=arrays["pocketed_mask"], first_contact=arrays["first_contact"],
                        cushions=arrays["cushions"], message=arrays["message"],
@@ -729,6 +838,89 @@ def evaluate(tables, angles, speeds, step=DEFAULT_STEP, processes=None, progress
                        drop_mouths=arrays["drop_mouths"], foul=arrays["foul"],
                        keeps_turn=arrays["keeps_turn"], won=arrays["won"], lost=arrays["lost"])
             for arrays in grids]
+
+
+_SOLIDS = tuple(range(1, 8))
+_STRIPES = tuple(range(9, 16))
+# A random ball keeps this far from the cushions' lines and from every pocket's capture circle, so it
+# rests on the cloth, clear of the jaws, and no pocket takes it before the shot.
+_RANDOM_MARGIN = 0.005
+_RANDOM_TRIES = 1000
+
+
+def random_table(seed, balls=7, groups=None, in_hand=False, player=0, rules=None, fouls=(0, 0)):
+    """A random legal position: the cue ball and balls object balls (1 to 15; the eight among them
+    unless the free_play rule is on) at uniformly random spots on the cloth, none touching another
+    or within a pocket's reach.
+
+    seed (any integer from 0) makes it reproducible: the same seed and arguments give the same table.
+    groups: None for an open table, True for groups decided at random, or the pair as Table takes
+    it; with groups decided, the player to move has at least one ball of their group on the table
+    (balls=1, the eight alone, needs groups decided: the player is then on the eight).
+    in_hand: the player to move has the cue ball in hand (phase "placing"; the ball_in_hand rule
+    must be on, as it is by default); the cue ball then waits where the rules put it. player, rules
+    and fouls as for Table. Every table it returns is one Table(balls=...) accepts; the rest of the
+    standing (target pockets, must_cross) is as Table's defaults."""
+    seed = _integer(seed, "seed", 0, 2**63 - 1)
+    count = _integer(balls, "balls", 1, 15)
+    player = _integer(player, "player", 0, 1)
+    in_hand = _switch(in_hand, "in_hand")
+    flags = _rule_flags(rules)
+    free = bool(flags & RULES["free_play"])
+    if free and groups is not None:
+        raise ValueError("groups: free play has no groups")
+    if not free and count == 1 and groups is None:
+        raise ValueError("balls: on an open table a player needs a ball beside the eight; give groups")
+    random = np.random.default_rng(seed)
+    if groups is True:
+        groups = ("solids", "stripes") if random.integers(2) == 0 else ("stripes", "solids")
+    elif groups is False:
+        groups = None
+    _group_ball(groups)
+    for _ in range(_RANDOM_TRIES):
+        if free:
+            numbers = [int(n) for n in random.choice(np.arange(1, 16), count, replace=False)]
+        else:
+            others = [int(n) for n in random.choice(np.array(_SOLIDS + _STRIPES), count - 1, replace=False)]
+            numbers = [8] + others
+            if groups is not None and count > 1:
+                own = _SOLIDS if groups[player] == "solids" else _STRIPES
+                if not any(n in own for n in others):
+                    continue
+        spots = _free_spots(random, len(numbers) + (0 if in_hand else 1))
+        if spots is None:
+            continue
+        placed = dict(zip(numbers, spots))
+        if not in_hand:
+            placed[0] = spots[-1]
+        try:
+            return Table(balls=placed, player=player, groups=groups, in_hand=in_hand, rules=rules, fouls=fouls)
+        except ValueError as error:
+            if in_hand and "in_hand" in str(error):
+                raise
+            continue
+    raise ValueError(f"no legal position of {count} balls found in {_RANDOM_TRIES} tries")
+
+
+def _free_spots(random, count):
+    """count spots on the cloth, apart by more than a ball's diameter and clear of the pockets, or None
+    when the draws crowd the table."""
+    spots = []
+    reach = [(x, y, radius + BALL_RADIUS + _RANDOM_MARGIN) for x, y, radius in POCKETS]
+    apart = _core.CONTACT_DISTANCE_SQUARED * (1.0 + 1.0e-6) + 1.0e-9
+    for _ in range(count):
+        for _attempt in range(100):
+            x = float(random.uniform(-_CLOTH_X + _RANDOM_MARGIN, _CLOTH_X - _RANDOM_MARGIN))
+            y = float(random.uniform(-_CLOTH_Y + _RANDOM_MARGIN, _CLOTH_Y - _RANDOM_MARGIN))
+            if any((x - px) ** 2 + (y - py) ** 2 < r * r for px, py, r in reach):
+                continue
+            if any((x - sx) ** 2 + (y - sy) ** 2 <= apart for sx, sy in spots):
+                continue
+            spots.append((x, y))
+            break
+        else:
+            return None
+    return spots
 
 
 def _pair(value, what):
@@ -781,7 +973,7 @@ def _placed_balls(balls, need_cue=True):
 
 def _shot_result(raw, step):
     match = raw["match"]
-    message = raw["message"]
+    message = NO_MESSAGE if raw["message"] is None else raw["message"]
     phase = PHASES[match["phase"]]
     winner = raw["winner"] if raw["winner"] >= 0 else None
     trajectory = None

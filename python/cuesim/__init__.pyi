@@ -8,7 +8,8 @@ import numpy.typing as npt
 
 __all__ = ["Table", "ShotResult", "Trajectory", "Match", "GridResult", "Plan", "evaluate", "RULES", "PHASES",
            "MESSAGES", "MESSAGE_CODES", "BALL_RADIUS", "TABLE_LENGTH", "TABLE_WIDTH", "POCKETS", "MAX_SPEED",
-           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES", "PLANNER_LEVELS"]
+           "MAX_STEP", "MIN_STEP", "MAX_SHOT_TIME", "MAX_SAMPLES", "PLANNER_LEVELS", "NO_MESSAGE", "MAX_NOISE",
+           "random_table"]
 __version__: str
 
 _Floats = npt.NDArray[np.float64]
@@ -33,6 +34,8 @@ DEFAULT_STEP: float
 MAX_SHOT_TIME: float
 MIN_STEP: float
 MAX_SAMPLES: int
+NO_MESSAGE: int
+MAX_NOISE: float
 
 @dataclass(frozen=True)
 class Match:
@@ -43,7 +46,7 @@ class Match:
     target_pockets: tuple[int, int]
     must_cross: bool
     rules: dict[str, bool]
-    message: int | None
+    message: int
     message_text: str | None
     aim_angle: float
     placement_valid: bool
@@ -64,7 +67,7 @@ class ShotResult:
     dropped: tuple[tuple[int, int], ...]
     first_contact: int | None
     cue_cushions: int
-    message: int | None
+    message: int
     message_text: str | None
     foul: bool
     game_over: bool
@@ -107,6 +110,9 @@ class GridResult:
     @property
     def game_over(self) -> _Bools: ...
     def dropped(self, ball: int) -> _Bools: ...
+    @property
+    def paired(self) -> bool: ...
+    def to_frame(self) -> Any: ...
 
 @dataclass(frozen=True)
 class Plan:
@@ -158,12 +164,16 @@ class Table:
     def shoot(self, speed: _Reals, angle: _Reals | None = None) -> None: ...
     def run(self, step: _Reals = ..., trajectory: bool = False, every: int = 1) -> ShotResult: ...
     def shot(self, angle: _Reals, speed: _Reals, step: _Reals = ..., trajectory: bool = False,
-             every: int = 1) -> ShotResult: ...
+             every: int = 1, noise: _Reals = 0.0, seed: int = 0) -> ShotResult: ...
     def place(self, x: _Reals, y: _Reals) -> tuple[float, float]: ...
     def plan(self, level: int = ..., seed: int = 0) -> Plan: ...
+    def aim_at(self, ball: int, pocket: int) -> float | None: ...
+    def shots(self, angles: npt.ArrayLike, speeds: npt.ArrayLike, step: _Reals = ..., processes: int | None = None,
+              progress: bool | None = None, client: Any = None, threads: int | None = None,
+              noise: _Reals = 0.0, seed: int = 0) -> GridResult: ...
     def batch(self, angles: npt.ArrayLike, speeds: npt.ArrayLike, step: _Reals = ..., processes: int | None = None,
               progress: bool | Callable[[int], object] | None = None, client: Any = None,
-              threads: int | None = None) -> GridResult: ...
+              threads: int | None = None, noise: _Reals = 0.0, seed: int = 0) -> GridResult: ...
     def plot(self, ax: Any = None, trajectory: Trajectory | ShotResult | None = None, numbers: bool = True,
              title: str | None = None, scale: bool = True) -> Any: ...
     def copy(self) -> Table: ...
@@ -176,4 +186,8 @@ class Table:
 
 def evaluate(tables: Iterable[Table], angles: npt.ArrayLike, speeds: npt.ArrayLike, step: _Reals = ...,
              processes: int | None = None, progress: bool | Callable[[int], object] | None = None,
-             client: Any = None, threads: int | None = None) -> list[GridResult]: ...
+             client: Any = None, threads: int | None = None, noise: _Reals = 0.0, seed: int = 0,
+             paired: bool = False) -> list[GridResult]: ...
+
+def random_table(seed: int, balls: int = 7, groups: bool | tuple[str, str] | None = None, in_hand: bool = False,
+                 player: int = 0, rules: _Rules | None = None, fouls: tuple[int, int] = (0, 0)) -> Table: ...

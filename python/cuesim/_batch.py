@@ -30,6 +30,9 @@ _BLOCK_STEP = 0.004
 # times larger, and a few blocks per worker thread to balance uneven shots.
 _CLUSTER_BLOCK_FACTOR = 4
 _CLUSTER_BLOCKS_PER_THREAD = 4
+# A running Dask task cannot be stopped, only forgotten, so a cluster's block stays under about half
+# a second of work: Ctrl-C then frees every worker within a second.
+_CLUSTER_BLOCK_CAP = 8
 # Without an explicit progress=True the bar appears only once a grid has run this long, and only on
 # an interactive terminal.
 _PROGRESS_DELAY = 1.0
@@ -67,16 +70,35 @@ def _blocks(rows, columns, shots):
             for r in range(row_blocks) for c in range(column_blocks)]
 
 
-def _grid_block(table, angles, speeds, step):
+class _Shots:
+    """How every shot of a grid is played: the step, the hand's errors and their seed, whether angle i
+    goes with speed i only (paired), and the number of speeds of the whole grid, which numbers its
+    cells for the errors. It slices the blocks out of the grid's axes."""
+
+    def __init__(self, angles, speeds, step, noise=0.0, seed=0, paired=False):
+        self.angles, self.speeds, self.step = angles, speeds, step
+        self.noise, self.seed, self.paired = noise, seed, paired
+
+    def columns(self):
+        return 1 if self.paired else len(self.speeds)
+
+    def block(self, rows, columns):
+        """The arguments of the core's grid for one block, offsets into the whole grid included."""
+        speeds = self.speeds[rows] if self.paired else self.speeds[columns]
+        return (self.angles[rows], speeds, self.step, 1, None, self.noise, self.seed, rows.start, columns.start,
+                self.columns(), self.paired)
+
+
+def _grid_block(table, arguments):
     """One block on a table: the core's grid loop, which leaves the table as it was."""
-    return table._core.grid(angles, speeds, step)
+    return table._core.grid(*arguments)
 
 
-def _state_block(state, angles, speeds, step):
+def _state_block(state, arguments):
     # A pool worker rebuilds the table from its saved bytes; every worker runs the same compiled core.
     core = _core.Core()
     core.from_bytes(state)
-    return core.grid(angles, speeds, step)
+    return core.grid(*arguments)
 
 
 def _ignore_interrupts():
@@ -123,7 +145,7 @@ def _progress_bar(progress, total):
     if progress is False or total == 0:
         return None
     try:
-        from tqdm import tqdm
+        from tqdm.auto import tqdm
     except ImportError:
         if progress:
             raise ImportError("progress=True needs tqdm (Debian: python3-tqdm)") from None
@@ -138,13 +160,14 @@ def _progress_bar(progress, total):
 class _Grids:
     """The output arrays of one grid per table, filled block by block."""
 
-    def __init__(self, tables, angles, speeds, step):
+    def __init__(self, tables, shots):
         empty = np.empty(0)
         self.arrays = []
         for table in tables:
             # An empty grid from the core gives every array's type and any trailing dimensions.
-            template = table._core.grid(empty, empty, step)
-            self.arrays.append({key: np.empty((len(angles), len(speeds)) + value.shape[2:], dtype=value.dtype)
+            template = table._core.grid(empty, empty, shots.step)
+            self.arrays.append({key: np.empty((len(shots.angles), shots.columns()) + value.shape[2:],
+                                              dtype=value.dtype)
                                 for key, value in template.items()})
 
     def paste(self, which, rows, columns, part):
@@ -152,14 +175,14 @@ class _Grids:
             self.arrays[which][key][rows, columns] = value
 
 
-def _run_serial(tables, angles, speeds, step, tasks, grids, bar):
+def _run_serial(tables, shots, tasks, grids, bar):
     for which, rows, columns in tasks:
-        grids.paste(which, rows, columns, _grid_block(tables[which], angles[rows], speeds[columns], step))
+        grids.paste(which, rows, columns, _grid_block(tables[which], shots.block(rows, columns)))
         if bar is not None:
             bar.update((rows.stop - rows.start) * (columns.stop - columns.start))
 
 
-def _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers):
+def _run_pool(tables, shots, tasks, grids, bar, workers):
     pool = _shared_pool(workers)
     states = [table._core.to_bytes() for table in tables]
     waiting = iter(tasks)
@@ -174,7 +197,7 @@ def _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers):
                 if task is None:
                     break
                 which, rows, columns = task
-                running[pool.submit(_state_block, states[which], angles[rows], speeds[columns], step)] = task
+                running[pool.submit(_state_block, states[which], shots.block(rows, columns))] = task
             if not running:
                 return
             done, _ = wait(running, return_when=FIRST_COMPLETED)
@@ -194,7 +217,7 @@ def _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers):
         raise
 
 
-def _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client):
+def _run_cluster(tables, shots, tasks, grids, bar, client):
     from distributed import as_completed
 
     # Each table travels to every worker once and its blocks refer to the copies there. Held by one
@@ -202,7 +225,7 @@ def _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client):
     remote = client.scatter(list(tables), broadcast=True)
     futures = {}
     for which, rows, columns in tasks:
-        future = client.submit(_grid_block, remote[which], angles[rows], speeds[columns], step, pure=False)
+        future = client.submit(_grid_block, remote[which], shots.block(rows, columns), pure=False)
         futures[future] = (which, rows, columns)
     try:
         for future in as_completed(list(futures)):
@@ -211,11 +234,13 @@ def _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client):
             if bar is not None:
                 bar.update((rows.stop - rows.start) * (columns.stop - columns.start))
     except BaseException:
-        client.cancel(list(futures))
+        # Ctrl-C included: the blocks not yet started never start, the running ones end within a
+        # block's time, and the client forgets them all.
+        client.cancel(list(futures), force=True)
         raise
 
 
-def _run_threads(tables, angles, speeds, step, grids, bar, threads):
+def _run_threads(tables, shots, grids, bar, threads):
     """Each table's whole grid in one call of the core, which shares its shots out among threads
     without the interpreter's lock, moves the bar as they finish and stops at Ctrl-C."""
     for which, table in enumerate(tables):
@@ -226,41 +251,44 @@ def _run_threads(tables, angles, speeds, step, grids, bar, threads):
             bar.update(done - shown)
             shown = done
 
-        grids.arrays[which] = table._core.grid(angles, speeds, step, threads,
-                                               advance if bar is not None else None)
+        grids.arrays[which] = table._core.grid(shots.angles, shots.speeds, shots.step, threads,
+                                               advance if bar is not None else None, shots.noise, shots.seed,
+                                               0, 0, shots.columns(), shots.paired)
 
 
-def run_grids(tables, angles, speeds, step, processes=None, progress=None, client=None, threads=None):
-    """One grid of shots per table, as dicts of (angles, speeds) arrays named as the core names them.
-    Without processes or a client the grid runs on threads in this process: threads of them, or one
-    per core."""
-    grids = _Grids(tables, angles, speeds, step)
+def run_grids(tables, angles, speeds, step, processes=None, progress=None, client=None, threads=None, noise=0.0,
+              seed=0, paired=False):
+    """One grid of shots per table, as dicts of (angles, speeds) arrays named as the core names them
+    ((n, 1) for paired shots). Without processes or a client the grid runs on threads in this
+    process: threads of them, or one per core."""
+    plan = _Shots(angles, speeds, step, noise, seed, paired)
+    grids = _Grids(tables, plan)
     shots = _block_shots(step)
+    per_table = len(angles) * plan.columns()
     if client is not None:
-        threads = max(1, sum(client.nthreads().values()))
-        per_table = len(angles) * len(speeds)
+        cluster_threads = max(1, sum(client.nthreads().values()))
         shots = max(shots * _CLUSTER_BLOCK_FACTOR,
-                    math.ceil(per_table * len(tables) / (threads * _CLUSTER_BLOCKS_PER_THREAD)))
-        shots = min(shots, max(1, per_table))
-    blocks = _blocks(len(angles), len(speeds), shots)
+                    math.ceil(per_table * len(tables) / (cluster_threads * _CLUSTER_BLOCKS_PER_THREAD)))
+        shots = min(shots, _block_shots(step) * _CLUSTER_BLOCK_CAP, max(1, per_table))
+    blocks = _blocks(len(angles), plan.columns(), shots)
     tasks = [(which, rows, columns) for which in range(len(tables)) for rows, columns in blocks]
     bar = _progress_bar(progress, len(tables) * len(angles) * len(speeds))
     try:
         if not tasks:
             pass
         elif client is not None:
-            _run_cluster(tables, angles, speeds, step, tasks, grids, bar, client)
+            _run_cluster(tables, plan, tasks, grids, bar, client)
         elif processes is None:
-            _run_threads(tables, angles, speeds, step, grids, bar, threads or available_cores())
+            _run_threads(tables, plan, grids, bar, threads or available_cores())
         else:
             # A pool worker of another program is daemonic and may not start processes of its own.
             workers = min(processes or 1, available_cores(), len(tasks))
             if multiprocessing.current_process().daemon:
                 workers = 1
             if workers <= 1:
-                _run_serial(tables, angles, speeds, step, tasks, grids, bar)
+                _run_serial(tables, plan, tasks, grids, bar)
             else:
-                _run_pool(tables, angles, speeds, step, tasks, grids, bar, workers)
+                _run_pool(tables, plan, tasks, grids, bar, workers)
     finally:
         if bar is not None:
             bar.close()

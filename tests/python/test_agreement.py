@@ -158,6 +158,6 @@ def test_batch_cells_equal_single_shots():
             assert grid.steps[i, j] == result.steps
             assert grid.pocketed[i, j] == alone.events["pocketed_mask"]
             assert grid.first_contact[i, j] == (result.first_contact or 0)
-            assert grid.message[i, j] == (-1 if result.message is None else result.message)
+            assert grid.message[i, j] == result.message
             assert grid.next_player[i, j] == result.next_player
             assert (grid.cue_x[i, j], grid.cue_y[i, j]) == tuple(alone.positions[0])

@@ -43,3 +43,24 @@ def test_many_positions_on_the_cluster(client):
 @pytest.mark.parametrize("angles, speeds, shape", [([], SPEEDS, (0, 3)), (ANGLES, [], (150, 0))])
 def test_empty_grids_on_the_cluster(client, angles, speeds, shape):
     assert cuesim.Table(seed=1).batch(angles, speeds, client=client).steps.shape == shape
+
+
+def test_ctrl_c_frees_the_cluster_within_a_second(client):
+    import signal
+    import time
+
+    table = cuesim.Table(seed=5)
+    # A grid of minutes on two workers, interrupted as Ctrl-C would after half a second.
+    signal.signal(signal.SIGALRM, signal.default_int_handler)
+    signal.setitimer(signal.ITIMER_REAL, 0.5)
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            table.batch(np.linspace(-180.0, 180.0, 3000), np.linspace(1.0, 7.5, 40), client=client)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, signal.SIG_DFL)
+    stopped = time.monotonic()
+    while any(client.processing().values()) and time.monotonic() - stopped < 5.0:
+        time.sleep(0.05)
+    assert not any(client.processing().values())
+    assert time.monotonic() - stopped < 1.0

@@ -13,7 +13,7 @@ IN_FRONT_OF_TWO = (0.0, 0.4)
 #  dropped, message, foul, potted_legal, keeps_turn, won, lost)
 OUTCOMES = [
     ("own ball potted", dict(balls={0: (0.0, 0.0), 3: IN_FRONT_OF_TWO, 8: (-1.0, 0.3)}), (-90.0, 2.0),
-     ((3, 2),), None, False, True, True, False, False),
+     ((3, 2),), cuesim.NO_MESSAGE, False, True, True, False, False),
     ("eight dropped early", dict(balls={0: (0.0, 0.0), 8: IN_FRONT_OF_TWO, 3: (-1.0, 0.3)}), (-90.0, 2.0),
      ((8, 2),), 0x1002, False, False, False, False, True),
     ("eight after the group", dict(balls={0: (0.0, 0.0), 8: IN_FRONT_OF_TWO, 9: (-1.0, 0.3)},
@@ -46,7 +46,8 @@ def test_every_outcome_is_said_plainly(arguments, shot, dropped, message, foul, 
     if result.game_over:
         assert result.winner == (shooter if won else 1 - shooter)
     assert result.next_player == (shooter if keeps or result.game_over else 1 - shooter)
-    assert message is None or message in cuesim.MESSAGE_CODES
+    assert message == cuesim.NO_MESSAGE or message in cuesim.MESSAGE_CODES
+    assert (result.message_text is None) == (message == cuesim.NO_MESSAGE)
 
 
 def test_every_message_code_is_explained():

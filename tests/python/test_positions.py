@@ -14,7 +14,7 @@ def test_a_table_without_the_eight_needs_free_play():
         cuesim.Table(balls={0: (0.5, 0.0), 3: (-0.5, 0.0)})
     table = cuesim.Table(balls={0: (0.5, 0.0), 3: (-0.5, 0.0)}, rules={"free_play": True})
     result = table.shot(0.0, 0.5)
-    assert not result.game_over and result.message is None and table.phase == "aiming"
+    assert not result.game_over and result.message == cuesim.NO_MESSAGE and table.phase == "aiming"
 
 
 def test_the_standing_of_the_match_is_set_as_given():

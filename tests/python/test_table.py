@@ -18,7 +18,7 @@ def test_new_game_racks_fifteen_balls_and_aims_at_the_apex():
     assert match.rules == {"ball_in_hand": True, "respot_after_every_foul": False, "must_cross_half": True,
                            "free_play": False, "eight_opposite_pocket": True, "must_hit_legal_ball": True,
                            "three_fouls_lose": True}
-    assert match.message is None and match.message_text is None
+    assert match.message == cuesim.NO_MESSAGE and match.message_text is None
     # Every rotation is orthonormal, as the game draws it.
     for rotation in table.orientations:
         assert np.allclose(rotation @ rotation.T, np.eye(4))
@@ -90,7 +90,7 @@ def test_a_clean_pot_keeps_the_turn_and_decides_the_groups():
     table = cuesim.Table(balls={0: (0.0, -0.4), 3: (0.0, 0.2), 8: (-1.0, 0.3)})
     result = table.shot(angle=-90.0, speed=1.5)
     assert result.dropped == ((3, 2),) and result.first_contact == 3
-    assert not result.foul and result.message is None and not result.game_over
+    assert not result.foul and result.message == cuesim.NO_MESSAGE and not result.game_over
     assert result.next_player == 0 and result.phase == "aiming"
     assert table.match.groups == ("solids", "stripes")
 
