@@ -261,6 +261,31 @@ TEST_F(Planner, HandErrorsFollowTheSeed)
     EXPECT_GT(spread[1], 0.0);
 }
 
+// Two solids: ball 1 a short straight pot into pocket 6, ball 2 a long cut whose pot leaves the cue
+// ball in the open with ball 1 still easy, where potting ball 1 leaves little. The steadiest hand
+// takes the cut for the position; the beginner's and the casual player's hands, which the search
+// knows miss the cut often, take the sure pot, on every seed of a few.
+TEST_F(Planner, WeakerHandsTakeTheEasierPot)
+{
+    Fixture fixture = {"EasyOrHard",
+                       {{0, -1.0, -0.3}, {1, -1.25, -0.55}, {2, -0.7, 0.4}, {8, 0.8, 0.0}, {9, 1.0, -0.4}},
+                       5, 1, DefaultRuleFlags, 0, 0, ExpectPot};
+    Game game = buildFixture(fixture);
+    for (unsigned seed = 0; seed < 2; seed++)
+    {
+        struct Row
+        {
+            int level;
+            int ball;
+        };
+        for (Row row : {Row{StrongestLevel, 2}, Row{1, 1}, Row{2, 1}})
+        {
+            PlannedShot plan = planShot(game, levelSettings(row.level, seed), &pool);
+            EXPECT_EQ(plan.targetBall, row.ball) << "level " << row.level << ", seed " << seed;
+        }
+    }
+}
+
 // The rolling-only run leaves the balls, the match, the shot and the referee exactly as the full
 // steps do, for a break at the planner's step and at an odd one.
 TEST_F(Planner, RollingRunnerMatchesFullSteps)
