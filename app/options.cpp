@@ -65,7 +65,7 @@ int readOption(const char* option, const char* value, Options& options, char* er
     {
         if (!readNumber(value, MaxComputerLevel, number) || number < MinComputerLevel)
         {
-            return refuse(error, size, "takes 1, 2 or 3", option);
+            return refuse(error, size, "takes a level from 1 to 5", option);
         }
         options.level = (int)number;
         return 1;
@@ -137,17 +137,30 @@ OptionsRequest parseOptions(int argc, const char* const* argv, Options& options,
     return OptionsPlay;
 }
 
+// The levels' lines come from the planner's own table, so the help names what the computer plays.
 int formatUsage(const char* program, char* text, int size)
 {
-    return snprintf(text, size,
-                    "Usage: %s [--computer 1|2|both] [--level 1|2|3] [--seed N] [X options]\n"
-                    "       %s --help | --version\n"
-                    "Eight-ball pool in 3D for two players at one keyboard, or against the computer.\n"
-                    "  --computer 1|2|both  the computer plays Spieler 1, Spieler 2, or both seats\n"
-                    "  --level 1|2|3        how well the computer plays (default 3, its best)\n"
-                    "  --seed N             draw the first rack from seed N instead of the clock\n"
-                    "  --help               print this help and exit\n"
-                    "  --version            print the version and exit\n"
-                    "X options such as -display NAME go to the GLUT library.\n",
-                    program, program);
+    int length = snprintf(text, size,
+                          "Usage: %s [--computer 1|2|both] [--level 1..5] [--seed N] [X options]\n"
+                          "       %s --help | --version\n"
+                          "Eight-ball pool in 3D for two players at one keyboard, or against the computer.\n"
+                          "  --computer 1|2|both  the computer plays Spieler 1, Spieler 2, or both seats\n"
+                          "  --level 1..5         how well the computer plays (default %d); each level errs\n"
+                          "                       by a multiple of 0.125 degrees and 0.075 m/s:\n",
+                          program, program, DefaultGameLevel);
+    for (int level = 1; level <= PlannerLevelCount && length >= 0 && length < size; level++)
+    {
+        const PlannerLevel& row = PlannerLevels[level - 1];
+        length += snprintf(text + length, size - length, "                       %d %-9s noise x%g\n", level,
+                           row.name, row.noise);
+    }
+    if (length < 0 || length >= size)
+    {
+        return length;
+    }
+    return length + snprintf(text + length, size - length,
+                             "  --seed N             draw the first rack from seed N instead of the clock\n"
+                             "  --help               print this help and exit\n"
+                             "  --version            print the version and exit\n"
+                             "X options such as -display NAME go to the GLUT library.\n");
 }

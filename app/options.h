@@ -4,12 +4,14 @@
 // work without a display.
 #pragma once
 
+#include "planner/levels.h"
+
 constexpr int ComputerNone = 0;
 constexpr int ComputerFirst = 1;  // the computer plays "Spieler 1"
 constexpr int ComputerSecond = 2; // the computer plays "Spieler 2"
 constexpr int ComputerBoth = ComputerFirst | ComputerSecond;
 constexpr int MinComputerLevel = 1;
-constexpr int MaxComputerLevel = 3;
+constexpr int MaxComputerLevel = PlannerLevelCount;
 constexpr int OptionErrorSize = 160; // bytes for the reason a command line is refused
 
 enum OptionsRequest
@@ -23,7 +25,7 @@ enum OptionsRequest
 struct Options
 {
     int computerSeats = ComputerNone; // Computer* bits: the seats the computer plays
-    int level = MaxComputerLevel;     // 1..3: how well it plays
+    int level = DefaultGameLevel;     // 1..PlannerLevelCount: how well it plays
     int hasSeed = 0;                  // 1 when the first rack comes from seed instead of the clock
     unsigned seed = 0;                // the first rack's seed when hasSeed
 };

@@ -164,7 +164,7 @@ void onExit()
 int readCommandLine(int argc, char** argv, Options& options)
 {
     char error[OptionErrorSize] = {};
-    char usage[1024];
+    char usage[2048];
     const char* program = programName;
     formatUsage(program, usage, sizeof usage);
     switch (parseOptions(argc, argv, options, error, sizeof error))

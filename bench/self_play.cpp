@@ -1,9 +1,11 @@
 // The computer player's figures, printed as Markdown tables: games between the levels and against a
-// baseline that pots the first legal ball it finds, on seeded racks; on seeded random positions, how
-// often level 3 pots where a dense grid of shots finds a pot, with the shots played both at the
-// planner's fixed step and through the frame driver's varying steps; and the decision times.
-// Usage: self-play [--full] [--self] [--frames] [--games N] [--positions N] [--threads N]; with
-// SELF_PLAY_TRACE set it names on standard error every shot that passed the turn or failed a replay.
+// baseline that pots the first legal ball it finds, on seeded racks, every level playing with its own
+// hand's noise or all with one (--noise); on seeded random positions, how often the strongest level
+// pots where a dense grid of shots finds a pot, with the shots played both at the planner's fixed
+// step and through the frame driver's varying steps; and the decision times by level.
+// Usage: self-play [--full] [--games N] [--positions N] [--threads N] [--frames 0|1|-1] [--noise X]
+// [--pair A B]...; with SELF_PLAY_TRACE set it names on standard error every shot that passed the
+// turn or failed a replay.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,44 +42,56 @@ constexpr double MaxFrame = 0.040;
 
 struct Options
 {
-    int games = 20;      // per pairing
+    int games = 20;      // per pairing, half of them with each player breaking
     int positions = 40;  // random positions for the grid comparison
     int threads = 0;     // 0: all cores
-    int selfOnly = 0;    // only level 3 against itself, at the fixed step or with --frames through frames
-    int frames = 0;      // games played through the frame driver's varying steps
+    int frames = -1;     // only the pairings through frames (1), at the fixed step (0), or both (-1)
+    double noise = -1.0; // the hand of every player, the planner planning for it; -1: each level its own
+    int pairs[16][2] = {};
+    int pairCount = 0;   // pairings asked for with --pair; none: the standard list
     WorkerPool* pool = nullptr; // the planner's threads, made once for every decision
+};
+
+// One player's figures over a pairing's games.
+struct PlayerTally
+{
+    int wins = 0;
+    int attempts = 0;       // shots after the break
+    int pots = 0;           // of them, legal pots that kept the turn or won
+    int fouls = 0;
+    int firstVisitWins = 0; // games won at the player's first visit to the table, the break included
 };
 
 struct Tally
 {
     int games = 0;
-    int wins[2] = {};     // by seat: seat 0 breaks
-    int shots = 0;
-    int fouls = 0;
-    int legalEights = 0;  // games won by a legal eight
-    int breakAndRuns = 0; // the breaker won without the other seat shooting
     int unfinished = 0;
+    PlayerTally players[2]; // by pairing position, not by seat
 };
 
-std::vector<double> decisionTimes; // milliseconds of every level-3 decision
+std::vector<double> decisionTimes[PlannerLevelCount + 1]; // milliseconds of every decision, by level
 
 double elapsedMilliseconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-PlannedShot decide(const Game& game, int level, unsigned seed, WorkerPool* pool)
+// The shot as the player's hand plays it: a level plans for its noise (or the --noise one) and plays
+// with it; the baseline plays exactly unless --noise gives every hand the same noise.
+PlannedShot decide(const Game& game, int level, unsigned seed, const Options& options)
 {
     if (level == Baseline)
     {
-        return firstOpenPot(game);
+        PlannedShot plan = firstOpenPot(game);
+        addPlanNoise(plan, options.noise < 0.0 ? 0.0 : options.noise, seed);
+        return plan;
     }
+    PlanSettings settings = levelSettings(level, seed);
+    settings.noise = options.noise < 0.0 ? settings.noise : options.noise;
     auto start = std::chrono::steady_clock::now();
-    PlannedShot plan = planShot(game, level, seed, pool);
-    if (level == PlannerLevelCount)
-    {
-        decisionTimes.push_back(elapsedMilliseconds(start));
-    }
+    PlannedShot plan = planShot(game, settings, options.pool);
+    decisionTimes[level].push_back(elapsedMilliseconds(start));
+    addPlanNoise(plan, settings.noise, settings.seed);
     return plan;
 }
 
@@ -108,54 +123,84 @@ ShotPacing gamePacing(int frames, unsigned frameSeed)
     return pacing;
 }
 
-// One game from a seeded rack; seat 0 breaks. Returns the winning seat, or -1 when unfinished.
-int playGame(unsigned rackSeed, const int levels[2], Tally& tally, const Options& options)
+// One game from a seeded rack; seat 0 breaks, and players[seat] says which pairing position sits
+// there. The tally counts by pairing position.
+void playGame(unsigned rackSeed, const int levels[2], const int players[2], Tally& tally, const Options& options,
+              int frames)
 {
     Game game;
-    ShotPacing pacing = gamePacing(options.frames, rackSeed + 77);
+    ShotPacing pacing = gamePacing(frames, rackSeed + 77);
     game.random = seededRandom(rackSeed);
     newGame(game.world, game.match, game.shot, game.random);
-    int seatOneShot = 0;
+    int visits[2] = {};
+    int lastSeat = -1;
     Verdict verdict;
     for (int shot = 0; shot < MaxShotsPerGame && game.match.gamePhase != PhaseGameOver; shot++)
     {
         int seat = game.match.currentPlayer;
-        seatOneShot |= seat == 1;
-        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options.pool);
+        PlayerTally& player = tally.players[players[seat]];
+        visits[seat] += seat != lastSeat;
+        lastSeat = seat;
+        PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options);
         startPlannedShot(game, plan);
         verdict = runShot(game, pacing, ShotWatch{}).verdict;
-        tally.shots++;
+        if (shot > 0)
+        {
+            player.attempts++;
+            player.pots += verdict.won || (verdict.keepsTurn && !verdict.foul);
+        }
         if (getenv("SELF_PLAY_TRACE") && !verdict.keepsTurn)
         {
             fprintf(stderr, "rack %u shot %d seat %d: turn passed, target %d pocket %d value %.1f msg %d\n", rackSeed,
                     shot, seat, plan.targetBall, plan.targetPocket, plan.value, verdict.message);
         }
         // A third foul loses the game rather than counting among the fouls.
-        if (verdict.foul && !verdict.lost)
-        {
-            tally.fouls++;
-        }
+        player.fouls += verdict.foul && !verdict.lost;
     }
     tally.games++;
     if (game.match.gamePhase != PhaseGameOver)
     {
         tally.unfinished++;
-        return -1;
+        return;
     }
     int winner = verdict.won ? verdict.shooter : 1 - verdict.shooter;
-    tally.wins[winner]++;
-    if (verdict.won)
-    {
-        tally.legalEights++;
-        tally.breakAndRuns += winner == 0 && !seatOneShot;
-    }
-    return winner;
+    PlayerTally& won = tally.players[players[winner]];
+    won.wins++;
+    won.firstVisitWins += verdict.won && visits[winner] == 1;
 }
 
-const char* levelName(int level)
+std::string levelName(int level)
 {
-    static const char* const names[] = {"baseline", "level 1", "level 2", "level 3"};
-    return names[level];
+    if (level == Baseline)
+    {
+        return "baseline";
+    }
+    return std::to_string(level) + " " + plannerLevel(level).name;
+}
+
+// Each pairing plays half its games with either player breaking, on the same racks.
+void playPairing(int first, int second, int frames, const Options& options)
+{
+    Tally tally;
+    int levels[2] = {first, second};
+    for (int g = 0; g < options.games; g++)
+    {
+        int swap = g % 2;
+        int seated[2] = {levels[swap], levels[1 - swap]};
+        int players[2] = {swap, 1 - swap};
+        playGame(1000u + g / 2, seated, players, tally, options, frames);
+    }
+    double games = tally.games;
+    const PlayerTally& a = tally.players[0];
+    const PlayerTally& b = tally.players[1];
+    char noise[32];
+    snprintf(noise, sizeof noise, "%s", options.noise < 0.0 ? "own" : std::to_string(options.noise).substr(0, 4).c_str());
+    printf("| %s | %s | %s | %s | %d | %d : %d | %d | %.0f %% : %.0f %% | %.2f : %.2f | %d : %d |\n",
+           levelName(first).c_str(), levelName(second).c_str(), frames ? "frames" : "fixed", noise, tally.games,
+           a.wins, b.wins, tally.unfinished, a.attempts ? 100.0 * a.pots / a.attempts : 0.0,
+           b.attempts ? 100.0 * b.pots / b.attempts : 0.0, a.fouls / games, b.fouls / games, a.firstVisitWins,
+           b.firstVisitWins);
+    fflush(stdout);
 }
 
 void printPairings(const Options& options)
@@ -165,35 +210,38 @@ void printPairings(const Options& options)
         int first, second;
         int frames; // 1: the shots run through the frame driver's varying steps
     };
-    const Pairing pairings[] = {{3, 3, 0}, {3, 2, 0}, {3, 1, 0}, {1, 3, 0}, {2, 2, 0}, {2, 1, 0},
-                                {1, 1, 0}, {3, Baseline, 0}, {Baseline, 3, 0}, {3, 3, 1}, {3, 1, 1},
-                                {1, 3, 1}, {3, Baseline, 1}, {Baseline, 3, 1}};
-    printf("## Games on seeded racks (%d per row; the first player breaks)\n\n", options.games);
-    printf("Steps: \"fixed\" runs every shot at the planner's fixed step, exactly as it simulated it; \"frames\" runs "
-           "it as the game does, frame deltas of 8-40 ms split into steps.\n\n");
-    printf("| first (breaks) | second | steps | first won | second won | unfinished | shots/game | fouls/game | "
-           "legal eight | break and run |\n");
+    const Pairing standard[] = {{5, 4, 0}, {4, 3, 0}, {3, 2, 0}, {2, 1, 0}, {5, Baseline, 0}, {3, Baseline, 0},
+                                {1, Baseline, 0}, {5, 4, 1}, {5, Baseline, 1}};
+    printf("## Games on seeded racks (%d per row, each player breaking in half of them)\n\n", options.games);
+    printf("Steps: \"fixed\" runs every shot at the planner's fixed step; \"frames\" runs it as the game does, frame "
+           "deltas of 8-40 ms split into steps. Noise: \"own\" = each level's hand (the baseline exact), else every "
+           "hand's multiplier. Pots per attempt count the shots after the break; first-visit wins are games won at "
+           "the player's first visit, the break included.\n\n");
+    printf("| A | B | steps | noise | games | wins A : B | unfinished | pots/attempt A : B | fouls/game A : B | "
+           "first-visit wins A : B |\n");
     printf("|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const Pairing& pairing : pairings)
+    if (options.pairCount > 0)
     {
-        if (options.selfOnly && (pairing.first != 3 || pairing.second != 3 || pairing.frames != options.frames))
+        for (int p = 0; p < options.pairCount; p++)
         {
-            continue;
+            for (int frames = 0; frames < 2; frames++)
+            {
+                if (options.frames < 0 || options.frames == frames)
+                {
+                    playPairing(options.pairs[p][0], options.pairs[p][1], frames, options);
+                }
+            }
         }
-        Options rowOptions = options;
-        rowOptions.frames = pairing.frames;
-        Tally tally;
-        int levels[2] = {pairing.first, pairing.second};
-        for (int g = 0; g < options.games; g++)
+    }
+    else
+    {
+        for (const Pairing& pairing : standard)
         {
-            playGame(1000u + g, levels, tally, rowOptions);
+            if (options.frames < 0 || options.frames == pairing.frames)
+            {
+                playPairing(pairing.first, pairing.second, pairing.frames, options);
+            }
         }
-        double games = tally.games;
-        printf("| %s | %s | %s | %d | %d | %d | %.1f | %.2f | %.0f %% | %.0f %% |\n", levelName(pairing.first),
-               levelName(pairing.second), pairing.frames ? "frames" : "fixed", tally.wins[0], tally.wins[1],
-               tally.unfinished, tally.shots / games, tally.fouls / games, 100.0 * tally.legalEights / games,
-               100.0 * tally.breakAndRuns / games);
-        fflush(stdout);
     }
     printf("\n");
 }
@@ -307,7 +355,7 @@ void printPositions(const Options& options)
     for (int p = 0; p < options.positions; p++)
     {
         Game game = randomPosition(random);
-        PlannedShot plan = decide(game, PlannerLevelCount, p, options.pool);
+        PlannedShot plan = decide(game, StrongestLevel, p, options);
         int pots = playAtFixedStep(game, plan);
         plannerPotsAnywhere += pots;
         int grid = pots || gridFindsPot(game, threads);
@@ -335,9 +383,9 @@ void printPositions(const Options& options)
     }
     printf("## Seeded random positions (%d)\n\n", options.positions);
     printf("| figure | value |\n|---|---|\n");
-    printf("| positions where the grid (%d angles x %d speeds) finds a legal pot (or level 3's own shot pots) | %d |\n",
+    printf("| positions where the grid (%d angles x %d speeds) finds a legal pot (or the strongest level's own shot pots) | %d |\n",
            GridAngles, GridSpeeds, gridPots);
-    printf("| of these, level 3 pots legally | %d (%.1f %%) |\n", plannerPots,
+    printf("| of these, the strongest level pots legally | %d (%.1f %%) |\n", plannerPots,
            gridPots ? 100.0 * plannerPots / gridPots : 0.0);
     printf("| planned pots replayed through the frame driver (8-40 ms frames), still legal | %d of %d (%.1f %%) |\n",
            framePots, frameTrials, frameTrials ? 100.0 * framePots / frameTrials : 0.0);
@@ -346,17 +394,22 @@ void printPositions(const Options& options)
 
 void printDecisionTimes(int threads)
 {
-    std::vector<double> times = decisionTimes;
-    if (times.empty())
+    printf("## Decision times (%d threads)\n\n", threads);
+    printf("| level | decisions | median | 95th percentile | maximum |\n|---|---|---|---|---|\n");
+    for (int level = 1; level <= PlannerLevelCount; level++)
     {
-        return;
+        std::vector<double> times = decisionTimes[level];
+        if (times.empty())
+        {
+            continue;
+        }
+        std::sort(times.begin(), times.end());
+        double median = times[times.size() / 2];
+        double p95 = times[std::min(times.size() - 1, (size_t)(0.95 * times.size()))];
+        printf("| %s | %zu | %.0f ms | %.0f ms | %.0f ms |\n", levelName(level).c_str(), times.size(), median, p95,
+               times.back());
     }
-    std::sort(times.begin(), times.end());
-    double median = times[times.size() / 2];
-    double p95 = times[std::min(times.size() - 1, (size_t)(0.95 * times.size()))];
-    printf("## Level 3 decision time (%zu decisions, %d threads)\n\n", times.size(), threads);
-    printf("| median | 95th percentile | maximum |\n|---|---|---|\n");
-    printf("| %.0f ms | %.0f ms | %.0f ms |\n\n", median, p95, times.back());
+    printf("\n");
 }
 
 } // namespace
@@ -379,13 +432,18 @@ int main(int argc, char** argv)
         {
             options.positions = atoi(argv[++i]);
         }
-        else if (!strcmp(argv[i], "--frames"))
+        else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
         {
-            options.frames = 1;
+            options.frames = atoi(argv[++i]);
         }
-        else if (!strcmp(argv[i], "--self"))
+        else if (!strcmp(argv[i], "--noise") && i + 1 < argc)
         {
-            options.selfOnly = 1;
+            options.noise = atof(argv[++i]);
+        }
+        else if (!strcmp(argv[i], "--pair") && i + 2 < argc && options.pairCount < 16)
+        {
+            options.pairs[options.pairCount][0] = atoi(argv[++i]);
+            options.pairs[options.pairCount++][1] = atoi(argv[++i]);
         }
         else if (!strcmp(argv[i], "--threads") && i + 1 < argc)
         {
@@ -393,7 +451,10 @@ int main(int argc, char** argv)
         }
         else
         {
-            fprintf(stderr, "usage: %s [--full] [--self] [--frames] [--games N] [--positions N] [--threads N]\n", argv[0]);
+            fprintf(stderr,
+                    "usage: %s [--full] [--games N] [--positions N] [--threads N] [--frames 0|1|-1] [--noise X] "
+                    "[--pair A B]...\n  A, B: level 1..%d, or 0 for the baseline\n",
+                    argv[0], PlannerLevelCount);
             return 2;
         }
     }
@@ -404,8 +465,14 @@ int main(int argc, char** argv)
     WorkerPool pool;
     startWorkerPool(pool, options.threads, 0);
     options.pool = &pool;
-    printPositions(options);
-    printPairings(options);
+    if (options.positions > 0)
+    {
+        printPositions(options);
+    }
+    if (options.games > 0)
+    {
+        printPairings(options);
+    }
     printDecisionTimes(options.threads);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "physics/world.h"
+#include "planner/levels.h"
 #include "planner/planned_shot.h"
 
 constexpr int MaxCandidates = 1536;
@@ -43,6 +44,7 @@ struct CueStart
 struct Search
 {
     const Game* game;
+    PlanSettings settings; // the noise the shot will be played with and the samples it takes
     AimJob jobs[MaxJobs];
     int jobCount;
     Candidate candidates[MaxCandidates];

@@ -39,13 +39,51 @@ double playCandidate(const Game& game, const Candidate& candidate, unsigned fram
     return run.end == ShotJudged ? judgeShotOutcome(run.verdict, copy) : FoulValue;
 }
 
-// A candidate's worth: its own run at the fixed step, which is exactly what a game at that step
-// plays and tells the position left most precisely, blended with the mean of its neighbours run
-// through frames, which tells how often the game's varying steps still make it.
-double blendValue(double nominal, double sum, int samples)
+// A candidate's worth for exact play: its own run at the fixed step, which is exactly what a game at
+// that step plays and tells the position left most precisely, blended with the mean of its
+// neighbours run through frames, which tells how often the game's varying steps still make it.
+// Under noise the exact run is no more likely than any other, so the worth is the executions' mean.
+double blendValue(const Shortlist& list, int c)
 {
-    double neighbours = samples > 0 ? sum / samples : nominal;
-    return NominalWeight * nominal + (1.0 - NominalWeight) * neighbours;
+    double neighbours = list.samples[c] > 0 ? list.sums[c] / list.samples[c] : list.nominals[c];
+    return list.nominalWeight * list.nominals[c] + (1.0 - list.nominalWeight) * neighbours;
+}
+
+// The seed of one noisy execution, from the decision's seed, the candidate's index and the sample's
+// number (a 32-bit finaliser's mixing), so no thread's order changes a draw.
+unsigned executionSeed(unsigned seed, int candidate, int sample)
+{
+    unsigned hash = seed ^ (unsigned)candidate * 0x9e3779b1u ^ (unsigned)sample * 0x85ebca77u;
+    hash ^= hash >> 16;
+    hash *= 0x7feb352du;
+    hash ^= hash >> 15;
+    hash *= 0x846ca68bu;
+    hash ^= hash >> 16;
+    return hash;
+}
+
+// The n-th execution of a candidate: with noise the hand's seeded errors, without it a fixed near
+// neighbour.
+Candidate executeCandidate(const Search& search, int index, int n)
+{
+    Candidate shot = search.candidates[index];
+    if (search.settings.noise != 0.0)
+    {
+        Shot hand;
+        hand.aimAngle = shot.angle;
+        hand.shotPower = shot.speed;
+        ShotNoise noise;
+        noise.scale = search.settings.noise;
+        noise.random = seededRandom(executionSeed(search.settings.seed, index, n));
+        addShotNoise(hand, noise);
+        shot.angle = hand.aimAngle;
+        shot.speed = hand.shotPower;
+        return shot;
+    }
+    shot.angle += NeighbourAngles[n % NeighbourCount];
+    shot.speed *= 1.0 + NeighbourSpeeds[n % NeighbourCount];
+    shot.speed = shot.speed < MaxShotPower ? shot.speed : MaxShotPower;
+    return shot;
 }
 
 // The best `limit` of the list by their mean so far, moved to its front, the rest dropped; a tie
@@ -57,8 +95,8 @@ void keepBest(Shortlist& list, int limit)
         int best = k;
         for (int c = k + 1; c < list.count; c++)
         {
-            double mean = blendValue(list.nominals[c], list.sums[c], list.samples[c]);
-            double bestMean = blendValue(list.nominals[best], list.sums[best], list.samples[best]);
+            double mean = blendValue(list, c);
+            double bestMean = blendValue(list, best);
             if (mean > bestMean || (mean == bestMean && list.chosen[c] < list.chosen[best]))
             {
                 best = c;
@@ -76,21 +114,16 @@ void keepBest(Shortlist& list, int limit)
     list.count = list.count < limit ? list.count : limit;
 }
 
-// Adds `count` neighbours, numbered from `firstNeighbour` on, of each listed candidate, simulates
+// Adds `count` executions, numbered from `firstNeighbour` on, of each listed candidate, simulates
 // them through frames and adds their values to the listed candidates' sums.
 void sampleNeighbours(Search& search, Shortlist& list, int firstNeighbour, int count, WorkerPool* pool)
 {
     int start = search.count;
     for (int c = 0; c < list.count; c++)
     {
-        const Candidate& base = search.candidates[list.chosen[c]];
         for (int n = firstNeighbour; n < firstNeighbour + count; n++)
         {
-            Candidate neighbour = base;
-            neighbour.angle += NeighbourAngles[n % NeighbourCount];
-            neighbour.speed *= 1.0 + NeighbourSpeeds[n % NeighbourCount];
-            neighbour.speed = neighbour.speed < MaxShotPower ? neighbour.speed : MaxShotPower;
-            addCandidate(search, neighbour);
+            addCandidate(search, executeCandidate(search, list.chosen[c], n));
         }
     }
     simulateFrom(search, start, 1, pool);
@@ -204,14 +237,16 @@ int chooseRobust(Search& search, int first, int last, WorkerPool* pool, double& 
     {
         return -1;
     }
-    sampleNeighbours(search, list, 0, NeighbourCount, pool);
+    list.nominalWeight = search.settings.noise != 0.0 ? 0.0 : NominalWeight;
+    int samples = search.settings.samples;
+    sampleNeighbours(search, list, 0, samples, pool);
     keepBest(list, FinalistCount);
-    sampleNeighbours(search, list, NeighbourCount, FinalistNeighbours, pool);
+    sampleNeighbours(search, list, samples, search.settings.finalSamples, pool);
     if (stopRequested(pool))
     {
         return -1;
     }
     keepBest(list, 1);
-    value = blendValue(list.nominals[0], list.sums[0], list.samples[0]);
+    value = blendValue(list, 0);
     return list.chosen[0];
 }

@@ -1,7 +1,8 @@
 // What a candidate is worth: each one played on a copy of the game with the real step and judged by
-// the real referee, on one scale where the mean over a shot's neighbours is its expected worth; and
-// the robust choice, which runs the best few again with a little more and less angle and speed
-// through the game's varying frame lengths and keeps the best by that mean.
+// the real referee, on one scale where the mean over a shot's executions is its expected worth; and
+// the robust choice, which runs the best few again through the game's varying frame lengths, with
+// the noise of the hand that will play them (or, for exact play, a little more and less angle and
+// speed), and keeps the best by that mean.
 #pragma once
 
 #include "game/game.h"
@@ -22,8 +23,7 @@ constexpr double UnplayableValue = -1.0e9; // a spot the cue ball in hand may no
 
 constexpr int RobustCount = 10;         // best candidates whose neighbours are simulated too
 constexpr int FinalistCount = 3;        // best of these by the mean, which get many more neighbours
-constexpr int FinalistNeighbours = 18;
-constexpr double NominalWeight = 0.25;  // share of a candidate's own run in its worth
+constexpr double NominalWeight = 0.25;  // share of a candidate's own run in its worth for exact play
 // A little more and less angle, and a little more and less speed at two sizes, each run through its
 // own frame lengths as the game would run it. A small change of speed also moves the cue ball's
 // contact to another phase of the step, which is what differs most between two runs of one shot.
@@ -42,6 +42,7 @@ struct Shortlist
     double sums[RobustCount];     // their neighbours' values summed
     int samples[RobustCount];     // neighbours summed
     int count;
+    double nominalWeight;         // share of the own value in the worth: none under noise
 };
 
 // judgeShotOutcome rates a played shot for its shooter from its verdict and the game it left.

@@ -1,16 +1,44 @@
-// How well the computer plays: below its best level, the best shot found is spoilt by an error of
-// the aim and the speed, drawn from a seed mixed with the balls' spots, so one seed for a whole game
-// still gives each position its own miss and a replayed game the same ones.
+// How well the computer plays: each level is the noise of its hand, a multiple of the shot-error
+// model's deviations (1 = the standard level of computer-pool tournaments, 5 = their high level),
+// and how many noisy executions the search plays of each shot it weighs. The search knows its own
+// hand, so a weaker level rates a hard pot by how often it would really make it and prefers the
+// easier pot or the safer leave; the shot it chooses is then played with the same noise.
 #pragma once
 
-#include "physics/world.h"
 #include "planner/planned_shot.h"
 
-constexpr int PlannerLevelCount = 3; // levels 1 (weakest) to 3 (its best)
+constexpr int PlannerLevelCount = 5;  // levels 1 (weakest) to 5 (the strongest)
+constexpr int DefaultGameLevel = 3;   // the game programs' level unless told
+constexpr int StrongestLevel = PlannerLevelCount;
 
-// The standard deviation of the angle error in degrees and of the speed error as a fraction, by level.
-constexpr double LevelAngleError[PlannerLevelCount] = {2.0, 0.6, 0.0};
-constexpr double LevelSpeedError[PlannerLevelCount] = {0.2, 0.07, 0.0};
-constexpr double LevelMinSpeed = 0.05; // m/s: a spoilt shot still moves the cue ball
+struct PlannerLevel
+{
+    const char* name; // a short English name for menus and help
+    double noise;     // multiplier of the shot-error deviations, NoiseAngleSigma and NoiseSpeedSigma
+    int samples;      // noisy executions of each shortlisted shot
+    int finalSamples; // more of them for each of the best few
+};
 
-void applyLevelError(PlannedShot& plan, const World& world, int level, unsigned seed);
+constexpr PlannerLevel PlannerLevels[PlannerLevelCount] = {
+    {"beginner", 8.0, 6, 12},
+    {"casual", 5.0, 6, 12},
+    {"club", 3.0, 6, 18},
+    {"expert", 1.5, 6, 18},
+    {"master", 0.5, 6, 18},
+};
+
+// What one decision is planned for: the noise its shot will be played with (0 = exact play, when the
+// search weighs a few fixed near neighbours of each shot instead), the executions it samples and the
+// seed those draw from.
+struct PlanSettings
+{
+    double noise = 0.0;
+    int samples = 6;
+    int finalSamples = 18;
+    unsigned seed = 0;
+};
+
+// A level below 1 counts as 1 and one above the strongest as the strongest.
+const PlannerLevel& plannerLevel(int level);
+PlanSettings levelSettings(int level, unsigned seed);
+void addPlanNoise(PlannedShot& plan, double noise, unsigned seed);

@@ -37,7 +37,8 @@ int isSameTurn(const Game& planned, const Game& game)
     return 1;
 }
 
-// Each shot of a game draws its level error from its own seed.
+// Each shot of a game draws its search's samples and its hand's errors from its own seed, so a seed
+// replays the same game.
 constexpr unsigned SeedPerShot = 7919u;
 
 // The pool's threads are made with the first search and serve all the later ones.
@@ -50,11 +51,12 @@ void startSearch(Opponent& opponent, const Game& game)
     }
     std::shared_ptr<OpponentSearch> search = std::make_shared<OpponentSearch>();
     search->position = game;
-    int level = opponent.level;
     unsigned seed = opponent.seed + SeedPerShot * (unsigned)opponent.shotsPlanned;
+    PlanSettings settings = levelSettings(opponent.level, seed);
     WorkerPool* pool = opponent.pool.get();
-    startLeadJob(*pool, [search, level, seed, pool] {
-        search->found = planShot(search->position, level, seed, pool);
+    startLeadJob(*pool, [search, settings, pool] {
+        search->found = planShot(search->position, settings, pool);
+        addPlanNoise(search->found, settings.noise, settings.seed);
         search->done.store(1, std::memory_order_release);
     });
     opponent.search = search;

@@ -20,15 +20,15 @@ constexpr double DemonstrationPause = 5.0;       // seconds a decided demonstrat
 struct OpponentSearch
 {
     Game position;                 // the copy the worker searches from
-    PlannedShot found;             // written by the worker before done
+    PlannedShot found;             // as its hand plays it; written by the worker before done
     std::atomic<int> done = 0;     // 1 once found may be read, or the stopped search has ended
 };
 
 struct Opponent
 {
     int seats = 0;                          // bit p: the computer plays player p
-    int level = PlannerLevelCount;          // 1..3
-    unsigned seed = 0;                      // the levels' errors draw from this and the shot count
+    int level = DefaultGameLevel;           // 1..PlannerLevelCount
+    unsigned seed = 0;                      // its search and its hand's errors draw from this and the shot count
     int threads = 1;                        // worker threads a search uses
     int shotsPlanned = 0;                   // searches finished for this game and seat, for the seed
     std::shared_ptr<OpponentSearch> search; // the running search, or null

@@ -53,7 +53,7 @@ int searchSafeties(Search& search, const LegalBalls& legal, CueStart start, int 
 
 } // namespace
 
-PlannedShot planShot(const Game& game, int level, unsigned seed, WorkerPool* pool)
+PlannedShot planShot(const Game& game, const PlanSettings& settings, WorkerPool* pool)
 {
     PlannedShot plan;
     int phase = game.match.gamePhase;
@@ -65,6 +65,7 @@ PlannedShot planShot(const Game& game, int level, unsigned seed, WorkerPool* poo
     static_assert(sizeof(Search) < 200000, "the search record fits on a thread's stack");
     Search search;
     search.game = &game;
+    search.settings = settings;
     search.jobCount = 0;
     search.count = 0;
     search.simulations = 0;
@@ -102,7 +103,5 @@ PlannedShot planShot(const Game& game, int level, unsigned seed, WorkerPool* poo
         Candidate fallback = {start.hasPlace, start.x, start.y, game.shot.aimAngle, FallbackSpeed, 0, 0};
         return makePlan(fallback, FoulValue, search.simulations);
     }
-    plan = makePlan(search.candidates[best], value, search.simulations);
-    applyLevelError(plan, game.world, level, seed);
-    return plan;
+    return makePlan(search.candidates[best], value, search.simulations);
 }

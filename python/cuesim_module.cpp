@@ -756,7 +756,8 @@ Game setUpGame(int flags, int player, int groupBall, std::array<int, 2> fouls, s
 // The computer's shot for the table's game, planned on every core without the interpreter's lock.
 // It plans on a copy, as another Python thread may change the table meanwhile; the plan does not
 // depend on the number of threads.
-py::dict planTable(const Table& table, int level, unsigned seed)
+// A negative noise plans for the level's own hand.
+py::dict planTable(const Table& table, int level, unsigned seed, double noise)
 {
     int phase = table.game.match.gamePhase;
     if (phase != PhaseAiming && phase != PhasePlacing)
@@ -767,11 +768,13 @@ py::dict planTable(const Table& table, int level, unsigned seed)
     {
         refuse("level " + std::to_string(level) + " is out of range 1.." + std::to_string(PlannerLevelCount));
     }
+    PlanSettings settings = levelSettings(level, seed);
+    settings.noise = noise < 0.0 ? settings.noise : noise;
     Game work = table.game;
     PlannedShot plan;
     {
         py::gil_scoped_release release;
-        plan = planShot(work, level, seed, sharedPool());
+        plan = planShot(work, settings, sharedPool());
     }
     py::dict result;
     result["place"] =
@@ -782,6 +785,7 @@ py::dict planTable(const Table& table, int level, unsigned seed)
     result["target_pocket"] = plan.targetPocket;
     result["value"] = plan.value;
     result["simulations"] = plan.simulations;
+    result["noise"] = settings.noise;
     return result;
 }
 
@@ -910,7 +914,7 @@ PYBIND11_MODULE(_core, module)
                  t.game = work;
                  return py::make_tuple(true, spot);
              })
-        .def("plan", &planTable, py::arg("level"), py::arg("seed"))
+        .def("plan", &planTable, py::arg("level"), py::arg("seed"), py::arg("noise"))
         .def("grid", &runGrid, py::arg("angles"), py::arg("speeds"), py::arg("step"), py::arg("threads") = 1,
              py::arg("progress") = py::none(), py::arg("noise") = 0.0, py::arg("seed") = 0u,
              py::arg("first_row") = 0, py::arg("first_column") = 0, py::arg("columns") = -1,

@@ -33,8 +33,10 @@ constexpr const char* UsageText =
 constexpr const char* AfterCommandsText =
     "\n"
     "A plan record holds the spot for the cue ball in hand (null when not in hand), the angle, the\n"
-    "speed, the target ball and its pocket; level 3 plays its best, 1 and 2 add errors drawn from\n"
-    "SEED. The game is not changed.\n"
+    "speed, the target ball and its pocket, as the computer means to play them. LEVEL runs from 1\n"
+    "(beginner) to 5 (master, the default); the search weighs each shot by seeded executions with\n"
+    "the level's noise, which the record names: 'noise N' plays the shot with it. The game is not\n"
+    "changed.\n"
     "\n"
     "Exit status: 0 when every line ran, 2 at the first line that cannot run, on an unknown option\n"
     "and on a script that cannot be read.\n";

@@ -575,7 +575,7 @@ int runPlace(Simulator& simulator, const Line& line, ScriptOutput& output)
 int runPlan(Simulator& simulator, const Line& line, ScriptOutput& output)
 {
     const Game& game = simulator.game;
-    long long level = PlannerLevelCount;
+    long long level = StrongestLevel;
     long long seed = 0;
     if ((line.count > 1 && !readInteger(output, line, 1, "level", 1, PlannerLevelCount, level)) ||
         (line.count > 2 && !readInteger(output, line, 2, "seed", 0, MaxSeed, seed)))
@@ -598,11 +598,13 @@ int runPlan(Simulator& simulator, const Line& line, ScriptOutput& output)
                     PlanStepCost);
     }
     simulator.stepBudget -= PlanStepCost;
-    PlannedShot plan = planShot(game, (int)level, (unsigned)seed, simulator.pool);
+    PlanSettings settings = levelSettings((int)level, (unsigned)seed);
+    PlannedShot plan = planShot(game, settings, simulator.pool);
     assert(plan.valid == 1);
     Writer writer = startRecord(output, "plan");
     appendIntField(writer, "level", level);
     appendIntField(writer, "seed", seed);
+    appendRealField(writer, "noise", settings.noise);
     if (plan.hasPlace)
     {
         append(writer, ",\"place\":[");
@@ -679,7 +681,7 @@ constexpr Command Commands[] = {
      "while placing: move the cue ball in hand; prints a place record"},
     {"enter", Takes0, runEnter, "enter", "while placing on a valid spot: start aiming"},
     {"plan", Takes0 | Takes1 | Takes2, runPlan, "plan [LEVEL [SEED]]",
-     "while aiming or placing: print the computer's shot; LEVEL 1..3 (3), SEED (0)"},
+     "while aiming or placing: print the computer's shot; LEVEL 1..5 (5), SEED (0)"},
     {"state", Takes0, runState, "state", "print a state record"},
 };
 static_assert(MaxTokens > 5, "the longest command, ball with velocity, has six tokens");

@@ -671,23 +671,29 @@ class Table:
                              "overlaps a ball or reaches over a corner pocket")
         return spot
 
-    def plan(self, level=PLANNER_LEVELS, seed=0):
+    def plan(self, level=PLANNER_LEVELS, seed=0, noise=None):
         """The computer player's shot for the player to move, as a Plan; the table is left as it was.
 
         The planner tries the ghost-ball aim at every ball the player may play into every open
         pocket at several speeds (with ball in hand from several spots, under the must-cross rule),
         banks and safeties when no pot is open, simulates each on a copy of the game with the
-        referee judging it, and prefers shots whose near neighbours succeed too. level 3 (the
-        default) plays its best; levels 1 and 2 add errors to the angle and speed drawn from seed
-        (0 to 2**32 - 1), so a plan is the same for the same table, level and seed, however many
-        cores plan it. Planning runs on all cores without holding the interpreter's lock.
-        It needs the aiming or placing phase."""
+        referee judging it, and rates the best of them by the mean outcome of many executions with
+        the noise of the hand that will play them. level runs from 1 (beginner) to PLANNER_LEVELS
+        (master, the default); each level's hand errs by a multiple of 0.125 degrees and 0.075 m/s
+        (8, 5, 3, 1.5 and 0.5 from level 1 up), so a weaker level prefers the easier pot and the
+        safer leave. noise=None plans for the level's own hand; a number (0 to 100) plans for that
+        multiple instead, 0 for exact play. The executions draw from seed (0 to 2**32 - 1), so a
+        plan is the same for the same table, level, noise and seed, however many cores plan it.
+        The Plan is the shot as meant: to play it as that hand would, add normal errors of
+        0.125 * noise degrees to its angle and 0.075 * noise m/s to its speed. Planning runs on all cores without
+        holding the interpreter's lock. It needs the aiming or placing phase."""
         level = _integer(level, "level", 1, PLANNER_LEVELS)
         seed = _integer(seed, "seed", 0, 2**32 - 1)
+        noise = -1.0 if noise is None else _real(noise, "noise", 0.0, 100.0)
         current = self.phase
         if current not in ("aiming", "placing"):
             raise ValueError(f"plan needs the aiming or placing phase, the table is {current}")
-        raw = self._core.plan(level, seed)
+        raw = self._core.plan(level, seed, noise)
         return Plan(angle=raw["angle"], speed=raw["speed"], place=raw["place"],
                     target_ball=raw["target_ball"] or None, target_pocket=raw["target_pocket"] or None,
                     value=raw["value"], simulations=raw["simulations"])

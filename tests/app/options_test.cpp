@@ -24,6 +24,7 @@ const OptionsCase OptionsCases[] = {
     {{}, OptionsPlay, ComputerNone, 3, 0, 0, nullptr},
     {{"--computer", "2"}, OptionsPlay, ComputerSecond, 3, 0, 0, nullptr},
     {{"--computer=1", "--level", "1"}, OptionsPlay, ComputerFirst, 1, 0, 0, nullptr},
+    {{"--level", "5"}, OptionsPlay, ComputerNone, 5, 0, 0, nullptr},
     {{"--computer", "both", "--level=2", "--seed", "42"}, OptionsPlay, ComputerBoth, 2, 1, 42, nullptr},
     {{"--seed", "4294967295"}, OptionsPlay, ComputerNone, 3, 1, 4294967295u, nullptr},
     {{"-display", ":7", "-sync", "--seed=0"}, OptionsPlay, ComputerNone, 3, 1, 0, nullptr},
@@ -32,8 +33,9 @@ const OptionsCase OptionsCases[] = {
     {{"--frobnicate"}, OptionsInvalid, ComputerNone, 3, 0, 0, "unknown option '--frobnicate'"},
     {{"--computer", "3"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--computer takes 1, 2 or both"},
     {{"--computer"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--computer needs a value"},
-    {{"--level", "0"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--level takes 1, 2 or 3"},
-    {{"--level", "2x"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--level takes 1, 2 or 3"},
+    {{"--level", "0"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--level takes a level from 1 to 5"},
+    {{"--level", "6"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--level takes a level from 1 to 5"},
+    {{"--level", "2x"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--level takes a level from 1 to 5"},
     {{"--seed", "-1"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--seed takes a whole number"},
     {{"--seed", "4294967296"}, OptionsInvalid, ComputerNone, 3, 0, 0, "--seed takes a whole number"},
     {{"--seed="}, OptionsInvalid, ComputerNone, 3, 0, 0, "--seed takes a whole number"},
@@ -70,12 +72,39 @@ TEST(Options, ReadsEveryFormAndRefusesWhatItCannotRead)
 
 TEST(Options, UsageNamesTheProgramAndEveryOption)
 {
-    char text[1024];
+    char text[2048];
     int length = formatUsage("cuesim-fs640", text, sizeof text);
     ASSERT_GT(length, 0);
     ASSERT_LT(length, (int)sizeof text);
-    for (const char* part : {"cuesim-fs640", "--computer", "--level", "--seed", "--help", "--version"})
+    for (const char* part : {"cuesim-fs640", "--computer", "--level", "--seed", "--help", "--version", "(default 3)"})
     {
         EXPECT_NE(std::strstr(text, part), nullptr) << part;
     }
+}
+
+// Five levels from the weakest to the strongest: each named in the help, each hand steadier than the
+// one below, the strongest near the tournaments' standard noise, and the game starting in the middle.
+TEST(Options, LevelTableRunsFromBeginnerToMaster)
+{
+    ASSERT_EQ(PlannerLevelCount, 5);
+    EXPECT_EQ(MaxComputerLevel, 5);
+    EXPECT_EQ(Options{}.level, 3);
+    EXPECT_STREQ(PlannerLevels[0].name, "beginner");
+    EXPECT_STREQ(PlannerLevels[PlannerLevelCount - 1].name, "master");
+    EXPECT_LE(PlannerLevels[PlannerLevelCount - 1].noise, 1.0);
+    char text[2048];
+    formatUsage("cuesim-window", text, sizeof text);
+    for (int level = 1; level <= PlannerLevelCount; level++)
+    {
+        const PlannerLevel& row = PlannerLevels[level - 1];
+        EXPECT_NE(std::strstr(text, row.name), nullptr) << row.name;
+        EXPECT_GT(row.noise, 0.0);
+        EXPECT_GT(row.samples, 0);
+        if (level > 1)
+        {
+            EXPECT_LT(row.noise, PlannerLevels[level - 2].noise) << level;
+        }
+    }
+    EXPECT_EQ(plannerLevel(0).noise, PlannerLevels[0].noise);
+    EXPECT_EQ(plannerLevel(9).noise, PlannerLevels[PlannerLevelCount - 1].noise);
 }

@@ -70,7 +70,9 @@ TEST(Opponent, ThrownAwaySearchEndsWithinTenMilliseconds)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             updateOpponent(opponent, next);
         }
-        PlannedShot alone = planShot(next, opponent.level, opponent.seed, nullptr);
+        // Its first shot's seed: the plan as meant, then its hand's errors replayed from that seed.
+        PlannedShot alone = planShot(next, levelSettings(opponent.level, opponent.seed), nullptr);
+        addPlanNoise(alone, plannerLevel(opponent.level).noise, opponent.seed);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(opponent.plan.aimAngle), std::bit_cast<std::uint64_t>(alone.aimAngle));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(opponent.plan.speed), std::bit_cast<std::uint64_t>(alone.speed));
     }

@@ -153,11 +153,12 @@ protected:
     WorkerPool pool;
 };
 
+// The strongest level's shot as meant, played without errors.
 TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
 {
     const Fixture& fixture = GetParam();
     Game game = buildFixture(fixture);
-    PlannedShot plan = planShot(game, 3, 0, &pool);
+    PlannedShot plan = planShot(game, levelSettings(StrongestLevel, 0), &pool);
     ASSERT_EQ(plan.valid, 1);
     EXPECT_GT(plan.speed, 0.0);
     EXPECT_LE(plan.speed, MaxShotPower);
@@ -187,18 +188,20 @@ TEST_P(PlannerFixture, PlannedShotIsJudgedAsExpected)
     }
 }
 
-// The caller alone, and pools of two, three and more threads than the machine has cores.
+// The caller alone, and pools of two and more threads than the machine has cores, at every level
+// and for exact play: the noisy executions draw from the candidate's index, never a thread's order.
 TEST_P(PlannerFixture, SamePlanForAnyThreadCount)
 {
     Game game = buildFixture(GetParam());
-    PlannedShot best = planShot(game, 3, 0, nullptr);
-    PlannedShot weak = planShot(game, 1, 5, nullptr);
-    for (int threads : {2, 3, 8})
+    WorkerPool wider;
+    startWorkerPool(wider, 5, 0);
+    for (int level = 0; level <= PlannerLevelCount; level++)
     {
-        WorkerPool wider;
-        startWorkerPool(wider, threads, 0);
-        EXPECT_TRUE(samePlan(best, planShot(game, 3, 0, &wider))) << threads << " threads";
-        EXPECT_TRUE(samePlan(weak, planShot(game, 1, 5, &wider))) << threads << " threads";
+        PlanSettings settings = levelSettings(level, 5u + level);
+        settings.noise = level == 0 ? 0.0 : settings.noise;
+        PlannedShot alone = planShot(game, settings, nullptr);
+        EXPECT_TRUE(samePlan(alone, planShot(game, settings, &pool))) << "level " << level << ", 2 threads";
+        EXPECT_TRUE(samePlan(alone, planShot(game, settings, &wider))) << "level " << level << ", 5 threads";
     }
 }
 
@@ -208,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Planner, PlannerFixture, testing::ValuesIn(Fixtures),
 // The only bank fixture has no open pot, so its shot is a safety; the straight one is aimed at its ball.
 TEST_F(Planner, NamesItsTargetOnlyForPots)
 {
-    PlannedShot bank = planShot(buildFixture(Fixtures[2]), 3, 0, &pool);
+    PlannedShot bank = planShot(buildFixture(Fixtures[2]), levelSettings(StrongestLevel, 0), &pool);
     EXPECT_EQ(bank.targetBall, 0);
-    PlannedShot straight = planShot(buildFixture(Fixtures[0]), 3, 0, &pool);
+    PlannedShot straight = planShot(buildFixture(Fixtures[0]), levelSettings(StrongestLevel, 0), &pool);
     EXPECT_EQ(straight.targetBall, 1);
     EXPECT_EQ(straight.targetPocket, 3);
 }
@@ -220,8 +223,8 @@ TEST_F(Planner, BreakIsTheSameForOneAndTwoThreads)
     Game game;
     game.random = seededRandom(7);
     startNewGame(game);
-    PlannedShot one = planShot(game, 3, 0, nullptr);
-    EXPECT_TRUE(samePlan(one, planShot(game, 3, 0, &pool)));
+    PlannedShot one = planShot(game, levelSettings(StrongestLevel, 0), nullptr);
+    EXPECT_TRUE(samePlan(one, planShot(game, levelSettings(StrongestLevel, 0), &pool)));
     Game after;
     EXPECT_EQ(playPlan(game, one, after).foul, 0) << "the break fouled";
 }
@@ -230,31 +233,57 @@ TEST_F(Planner, PlansNothingWhileTheBallsRollOrTheGameIsOver)
 {
     Game game = buildFixture(Fixtures[0]);
     game.match.gamePhase = PhaseRolling;
-    EXPECT_EQ(planShot(game, 3, 0, &pool).valid, 0);
+    EXPECT_EQ(planShot(game, PlanSettings{}, &pool).valid, 0);
     game.match.gamePhase = PhaseGameOver;
-    EXPECT_EQ(planShot(game, 3, 0, &pool).valid, 0);
+    EXPECT_EQ(planShot(game, PlanSettings{}, &pool).valid, 0);
 }
 
-// Levels 1 and 2 miss by a seeded error: the same seed gives the same shot, another seed another,
-// and the weaker level strays farther from the best shot over a few seeds; level 3 ignores the seed.
-TEST_F(Planner, LevelErrorsFollowTheSeed)
+// The hand's errors follow the seed: the same seed replays the same shot, another seed another, a
+// noisier hand strays farther over a few seeds, and without noise the plan stays as meant to the bit.
+TEST_F(Planner, HandErrorsFollowTheSeed)
 {
-    Game game = buildFixture(Fixtures[1]);
-    PlannedShot best = planShot(game, 3, 0, &pool);
-    EXPECT_TRUE(samePlan(best, planShot(game, 3, 99, &pool)));
-    EXPECT_TRUE(samePlan(planShot(game, 1, 3, &pool), planShot(game, 1, 3, &pool)));
-    EXPECT_FALSE(samePlan(planShot(game, 1, 3, &pool), planShot(game, 1, 4, &pool)));
+    PlannedShot meant = planShot(buildFixture(Fixtures[1]), levelSettings(StrongestLevel, 0), &pool);
+    auto played = [&meant](double noise, unsigned seed) {
+        PlannedShot plan = meant;
+        addPlanNoise(plan, noise, seed);
+        return plan;
+    };
+    EXPECT_TRUE(samePlan(meant, played(0.0, 3)));
+    EXPECT_TRUE(samePlan(played(5.0, 3), played(5.0, 3)));
+    EXPECT_FALSE(samePlan(played(5.0, 3), played(5.0, 4)));
     double spread[2] = {};
     for (unsigned seed = 0; seed < 8; seed++)
     {
-        for (int level = 1; level <= 2; level++)
-        {
-            PlannedShot plan = planShot(game, level, seed, &pool);
-            spread[level - 1] += std::fabs(plan.aimAngle - best.aimAngle);
-        }
+        spread[0] += std::fabs(played(PlannerLevels[0].noise, seed).aimAngle - meant.aimAngle);
+        spread[1] += std::fabs(played(PlannerLevels[PlannerLevelCount - 1].noise, seed).aimAngle - meant.aimAngle);
     }
     EXPECT_GT(spread[0], spread[1]);
     EXPECT_GT(spread[1], 0.0);
+}
+
+// Two solids: ball 1 a short straight pot into pocket 6, ball 2 a long cut whose pot leaves the cue
+// ball in the open with ball 1 still easy, where potting ball 1 leaves little. The steadiest hand
+// takes the cut for the position; the beginner's and the casual player's hands, which the search
+// knows miss the cut often, take the sure pot, on every seed of a few.
+TEST_F(Planner, WeakerHandsTakeTheEasierPot)
+{
+    Fixture fixture = {"EasyOrHard",
+                       {{0, -1.0, -0.3}, {1, -1.25, -0.55}, {2, -0.7, 0.4}, {8, 0.8, 0.0}, {9, 1.0, -0.4}},
+                       5, 1, DefaultRuleFlags, 0, 0, ExpectPot};
+    Game game = buildFixture(fixture);
+    for (unsigned seed = 0; seed < 2; seed++)
+    {
+        struct Row
+        {
+            int level;
+            int ball;
+        };
+        for (Row row : {Row{StrongestLevel, 2}, Row{1, 1}, Row{2, 1}})
+        {
+            PlannedShot plan = planShot(game, levelSettings(row.level, seed), &pool);
+            EXPECT_EQ(plan.targetBall, row.ball) << "level " << row.level << ", seed " << seed;
+        }
+    }
 }
 
 // The rolling-only run leaves the balls, the match, the shot and the referee exactly as the full

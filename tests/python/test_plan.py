@@ -87,7 +87,7 @@ def _simulator_plan(simulator, script, level, seed):
 
 @pytest.mark.parametrize("make, script", [(_straight, _STRAIGHT_SCRIPT), (_scratched, _SCRATCH_SCRIPT)],
                          ids=["straight pot", "ball in hand"])
-@pytest.mark.parametrize("level, seed", [(3, 0), (1, 12345)])
+@pytest.mark.parametrize("level, seed", [(5, 0), (1, 12345)])
 def test_same_plan_as_the_simulator(simulator, make, script, level, seed):
     plan = make().plan(level=level, seed=seed)
     record = _simulator_plan(simulator, script, level, seed)
@@ -99,16 +99,18 @@ def test_same_plan_as_the_simulator(simulator, make, script, level, seed):
     assert (plan.value, plan.simulations) == (record["value"], record["simulations"])
 
 
-def test_plans_repeat_for_the_same_table_level_and_seed():
+def test_plans_repeat_for_the_same_table_level_noise_and_seed():
     table = _straight()
-    assert table.plan() == table.plan() == table.copy().plan(level=3, seed=0)
-    # Level 3 has no error to draw, so its seed does not matter; the lower levels' errors follow it.
-    assert table.plan(seed=99) == table.plan()
+    assert table.plan() == table.plan() == table.copy().plan(level=5, seed=0)
     assert table.plan(level=1, seed=5) == table.plan(level=1, seed=5)
-    assert table.plan(level=1, seed=5) != table.plan(level=1, seed=6)
-    best, weak = table.plan(level=3), table.plan(level=1, seed=5)
+    # None is the level's own hand; naming that noise plans the same.
+    assert table.plan(level=5, noise=0.5) == table.plan(level=5)
+    # Exact play draws nothing, so its seed does not matter.
+    assert table.plan(noise=0, seed=99) == table.plan(noise=0, seed=0)
+    best, weak = table.plan(level=5), table.plan(level=1, seed=5)
+    assert best.target_ball == 1
+    # The beginner's hand, which the search knows errs by degrees, at least plays it otherwise.
     assert (weak.angle, weak.speed) != (best.angle, best.speed)
-    assert (weak.target_ball, weak.target_pocket) == (best.target_ball, best.target_pocket)
 
 
 def test_plans_from_several_threads_at_once_agree():
@@ -149,8 +151,10 @@ def _rolling():
 
 # (name, make the table, the bad call, a fragment the message must contain)
 BAD_CALLS = [
-    ("level 0", _straight, lambda t: t.plan(level=0), "level 0 is out of range 1..3"),
-    ("level 4", _straight, lambda t: t.plan(level=4), "level 4 is out of range 1..3"),
+    ("level 0", _straight, lambda t: t.plan(level=0), "level 0 is out of range 1..5"),
+    ("level 6", _straight, lambda t: t.plan(level=6), "level 6 is out of range 1..5"),
+    ("negative noise", _straight, lambda t: t.plan(noise=-1), "noise -1.0 is out of range"),
+    ("noise as text", _straight, lambda t: t.plan(noise="1"), "noise must be a number"),
     ("level as text", _straight, lambda t: t.plan(level="3"), "level must be an integer"),
     ("level as a real", _straight, lambda t: t.plan(level=2.0), "level must be an integer"),
     ("level as a truth value", _straight, lambda t: t.plan(level=True), "level must be an integer"),
@@ -179,7 +183,7 @@ def test_the_core_refuses_what_the_package_would_catch():
     # The compiled side checks the phase and level again, so no call reaches the planner without them.
     table = _rolling()
     with pytest.raises(ValueError, match="another phase"):
-        table._core.plan(3, 0)
+        table._core.plan(3, 0, -1.0)
     with pytest.raises(ValueError, match="level 0"):
-        _straight()._core.plan(0, 0)
-    assert math.isfinite(_straight()._core.plan(3, 0)["angle"])
+        _straight()._core.plan(0, 0, -1.0)
+    assert math.isfinite(_straight()._core.plan(3, 0, -1.0)["angle"])

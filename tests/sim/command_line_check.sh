@@ -36,7 +36,7 @@ cases=(
     "shot 0 7.5|'shot' needs the aiming phase (2), the phase is 0"
     "place 1 0|'place' needs the placing phase (3), the phase is 0"
     "plan|'plan' needs the aiming or placing phase (2 or 3), the phase is 0"
-    "plan 9|'plan': level 9 is out of range 1..3"
+    "plan 9|'plan': level 9 is out of range 1..5"
     "plan 1 x|'plan': seed 'x' is not an integer"
 )
 for entry in "${cases[@]}"; do

@@ -146,8 +146,8 @@ TEST_F(SimScript, RejectsMalformedLinesWithTheirReason)
         {"place 1 0", "'place' needs the placing phase (3), the phase is 0"},
         {"place 1 nan", "'place': y 'nan' is not a finite decimal number"},
         {"plan", "'plan' needs the aiming or placing phase (2 or 3), the phase is 0"},
-        {"plan 0", "'plan': level 0 is out of range 1..3"},
-        {"plan 4 0", "'plan': level 4 is out of range 1..3"},
+        {"plan 0", "'plan': level 0 is out of range 1..5"},
+        {"plan 6 0", "'plan': level 6 is out of range 1..5"},
         {"plan best", "'plan': level 'best' is not an integer"},
         {"plan 3 -1", "'plan': seed -1 is out of range 0..4294967295"},
         {"plan 3 4294967296", "'plan': seed 4294967296 is out of range 0..4294967295"},
@@ -535,8 +535,8 @@ int sameReal(double a, double b)
 
 } // namespace
 
-// The record carries the planner's shot to the bit, the level and seed it was asked for, and the
-// game it planned for stays exactly as it was.
+// The record carries the planner's shot to the bit, the level, seed and noise it was asked for, and
+// the game it planned for stays exactly as it was.
 TEST_F(SimScript, PlanPrintsThePlannersShotAndChangesNothing)
 {
     for (const char* line : StraightPot)
@@ -551,10 +551,10 @@ TEST_F(SimScript, PlanPrintsThePlannersShotAndChangesNothing)
         const char* head;
     };
     const Case cases[] = {
-        {"plan", 3, 0, "{\"type\":\"plan\",\"level\":3,\"seed\":0,\"place\":null,\"angle\":"},
-        {"plan 2", 2, 0, "{\"type\":\"plan\",\"level\":2,\"seed\":0,\"place\":null,\"angle\":"},
+        {"plan", 5, 0, "{\"type\":\"plan\",\"level\":5,\"seed\":0,\"noise\":0.5,\"place\":null,\"angle\":"},
+        {"plan 4", 4, 0, "{\"type\":\"plan\",\"level\":4,\"seed\":0,\"noise\":1.5,\"place\":null,\"angle\":"},
         {"plan 1 0xffffffff", 1, 0xffffffffu,
-         "{\"type\":\"plan\",\"level\":1,\"seed\":4294967295,\"place\":null,\"angle\":"},
+         "{\"type\":\"plan\",\"level\":1,\"seed\":4294967295,\"noise\":8,\"place\":null,\"angle\":"},
     };
     Game before = game;
     for (const Case& c : cases)
@@ -564,12 +564,16 @@ TEST_F(SimScript, PlanPrintsThePlannersShotAndChangesNothing)
         std::string text = record();
         EXPECT_TRUE(isJsonRecord(output.record, output.recordLength)) << text;
         EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
-        PlannedShot plan = planShot(before, c.level, c.seed, nullptr);
+        PlannedShot plan = planShot(before, levelSettings(c.level, c.seed), nullptr);
         char tail[160];
         snprintf(tail, sizeof tail, ",\"target\":%d,\"pocket\":%d,", plan.targetBall, plan.targetPocket);
         EXPECT_NE(text.find(tail), std::string::npos) << text;
-        EXPECT_EQ(plan.targetBall, 1);
-        EXPECT_EQ(plan.targetPocket, 3);
+        // The steadier hands go for the straight pot; the beginner's may rather play safe.
+        if (c.level >= 4)
+        {
+            EXPECT_EQ(plan.targetBall, 1);
+            EXPECT_EQ(plan.targetPocket, 3);
+        }
         EXPECT_TRUE(sameReal(realField(text, "angle"), plan.aimAngle)) << text;
         EXPECT_TRUE(sameReal(realField(text, "speed"), plan.speed)) << text;
         EXPECT_TRUE(sameReal(realField(text, "value"), plan.value)) << text;
