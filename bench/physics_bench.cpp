@@ -96,7 +96,7 @@ void StepRollingAtRestEndsShot(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The break at full power from a fresh rack, stepped at 4 ms until the referee has judged it.
+// The break at full power from a fresh rack, played by the shot runner at 4 ms to its verdict.
 void BreakShot(benchmark::State& state)
 {
     long long steps = 0;
@@ -107,11 +107,14 @@ void BreakShot(benchmark::State& state)
         startNewGame(game);
         game.shot.shotPower = MaxShotPower;
         startShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
-        while (game.match.gamePhase == PhaseRolling)
+        ShotPacing pacing;
+        pacing.wholeGame = 1;
+        ShotRun run = runShot(game, pacing, ShotWatch{});
+        if (!run.verdict.judged)
         {
-            simulationStep(game);
-            steps++;
+            state.SkipWithError("the break was not judged");
         }
+        steps += run.steps;
     }
     state.counters["steps"] = benchmark::Counter((double)steps / state.iterations());
     state.counters["per_step"] =
