@@ -8,45 +8,51 @@ namespace
 // The physics step, then the referee weighs its events before anything else reads the match state;
 // once every ball has stopped it judges the shot, and a decided game hands the camera to the
 // automatic view.
-Verdict stepBalls(Game& game)
+// The verdict is written only by the step that judges, so the steps of a rolling shot cost nothing
+// for it. Returns 1 when the step judged the shot.
+int stepBalls(Game& game, Verdict* verdict)
 {
     StepEvents events = stepWorld(game.world, game.clock.stepLength);
     applyStepEvents(game.referee, game.match, game.shot, game.world, events);
     if (game.world.movingMask != 0)
     {
-        return Verdict{};
+        return 0;
     }
-    Verdict verdict = evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    Verdict judged = evaluateShot(game.referee, game.world, game.match, game.shot, game.clock.clockNow);
+    if (verdict != nullptr)
+    {
+        *verdict = judged;
+    }
     if (game.match.gamePhase == PhaseGameOver)
     {
         game.camera.viewMode = ViewAuto;
     }
-    return verdict;
+    return 1;
 }
 
 // One step of a shot as its pacing asks: a whole-game step reads the clock first, then brings the
 // world up to it, so a message set in the step that ends a shot times out five seconds after it.
-Verdict stepShot(Game& game, const ShotPacing& pacing, double length)
+int stepShot(Game& game, const ShotPacing& pacing, double length, Verdict* verdict)
 {
     game.clock.stepLength = length;
     if (!pacing.wholeGame)
     {
-        return stepBalls(game);
+        return stepBalls(game, verdict);
     }
     game.clock.clockNow += length;
-    return simulationStep(game);
+    return simulationStep(game, verdict);
 }
 
 } // namespace
 
-Verdict simulationStep(Game& game)
+int simulationStep(Game& game, Verdict* verdict)
 {
     double dt = game.clock.stepLength;
-    Verdict verdict;
+    int judged = 0;
     switch (game.match.gamePhase)
     {
     case PhaseRolling:
-        verdict = stepBalls(game);
+        judged = stepBalls(game, verdict);
         break;
     case PhaseAiming:
         applyHeldKeys(game.keys.heldKeys, game.match.gamePhase, game.camera.viewMode, game.shot,
@@ -69,7 +75,7 @@ Verdict simulationStep(Game& game)
     animatePanel(game.panels.rulesPanel);
     computeCameraTarget(game.camera, game.world, game.match, game.shot, game.clock.clockNow);
     smoothCamera(game.camera, dt);
-    return verdict;
+    return judged;
 }
 
 // The frame's elapsed time as whole steps: sets the step length and returns how many steps to run.
@@ -96,21 +102,17 @@ FrameRun runPhysicsSteps(Game& game, const StepHook& hook)
         {
             hook.beforeStep(hook.context, game);
         }
-        Verdict verdict = simulationStep(game);
-        if (verdict.judged)
-        {
-            frame.verdict = verdict;
-        }
+        simulationStep(game, &frame.verdict);
     }
     return frame;
 }
 
 // One frame of a run without a display, with a single step.
-Verdict runHeadlessStep(Game& game, double length)
+int runHeadlessStep(Game& game, double length, Verdict* verdict)
 {
     ShotPacing pacing;
     pacing.wholeGame = 1;
-    return stepShot(game, pacing, length);
+    return stepShot(game, pacing, length, verdict);
 }
 
 // A shot already started, stepped until the referee judges it, the time limit passes or the stop flag
@@ -146,14 +148,10 @@ ShotRun runShot(Game& game, ShotPacing& pacing, const ShotWatch& watch)
             stepsLeftInFrame = countPhysicsSteps(delta);
             length = delta / stepsLeftInFrame;
         }
-        Verdict verdict = stepShot(game, pacing, length);
+        stepShot(game, pacing, length, &run.verdict);
         run.steps++;
         stepsLeftInFrame -= stepsLeftInFrame > 0;
         elapsed += length;
-        if (verdict.judged)
-        {
-            run.verdict = verdict;
-        }
         if (watch.sample != nullptr && (run.steps % watch.every == 0 || game.match.gamePhase != PhaseRolling))
         {
             watch.sample(watch.context, game);

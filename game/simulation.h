@@ -73,8 +73,10 @@ struct FrameRun
     Verdict verdict; // judged = 0 when no shot ended in the frame
 };
 
-Verdict simulationStep(Game& game);
+// simulationStep and runHeadlessStep return 1 when the step judged a shot, and then write its verdict
+// where they are given one.
+int simulationStep(Game& game, Verdict* verdict = nullptr);
 int prepareFrameSteps(Game& game);
 FrameRun runPhysicsSteps(Game& game, const StepHook& hook = StepHook{});
-Verdict runHeadlessStep(Game& game, double length);
+int runHeadlessStep(Game& game, double length, Verdict* verdict = nullptr);
 ShotRun runShot(Game& game, ShotPacing& pacing, const ShotWatch& watch);
