@@ -30,12 +30,12 @@ int stepBalls(Game& game, Verdict* verdict)
     return 1;
 }
 
-// One step of a shot as its pacing asks: a whole-game step reads the clock first, then brings the
+// One step of a shot: a whole-game step reads the clock first, then brings the
 // world up to it, so a message set in the step that ends a shot times out five seconds after it.
-int stepShot(Game& game, const ShotPacing& pacing, double length, Verdict* verdict)
+int stepShot(Game& game, int wholeGame, double length, Verdict* verdict)
 {
     game.clock.stepLength = length;
-    if (!pacing.wholeGame)
+    if (!wholeGame)
     {
         return stepBalls(game, verdict);
     }
@@ -110,9 +110,7 @@ FrameRun runPhysicsSteps(Game& game, const StepHook& hook)
 // One frame of a run without a display, with a single step.
 int runHeadlessStep(Game& game, double length, Verdict* verdict)
 {
-    ShotPacing pacing;
-    pacing.wholeGame = 1;
-    return stepShot(game, pacing, length, verdict);
+    return stepShot(game, 1, length, verdict);
 }
 
 // A shot already started, stepped until the referee judges it, the time limit passes or the stop flag
@@ -148,7 +146,7 @@ ShotRun runShot(Game& game, ShotPacing& pacing, const ShotWatch& watch)
             stepsLeftInFrame = countPhysicsSteps(delta);
             length = delta / stepsLeftInFrame;
         }
-        stepShot(game, pacing, length, &run.verdict);
+        stepShot(game, pacing.wholeGame, length, &run.verdict);
         run.steps++;
         stepsLeftInFrame -= stepsLeftInFrame > 0;
         elapsed += length;

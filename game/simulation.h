@@ -29,7 +29,7 @@ struct ShotPacing
     double stepLength = DefaultStepLength; // seconds, the fixed step
     double shortestFrame = 0.0;            // seconds, the shortest frame drawn
     double longestFrame = 0.0;             // seconds, the longest frame drawn; 0 = a fixed step
-    Random frames = seededRandom(1);       // what the frame lengths draw from; advances with each frame
+    Random frames = UnseededRandom;        // what the frame lengths draw from; advances with each frame
     int wholeGame = 0;                     // 1: full steps with the clock; 0: the balls and the referee only
 };
 

@@ -156,16 +156,22 @@ void newGame(World& world, Match& match, Shot& shot, Random& random)
 // speed it is cut as every shot is. Without noise nothing is drawn, so exact play stays bit for bit.
 void addShotNoise(Shot& shot, ShotNoise& noise)
 {
+    addAimNoise(shot.aimAngle, shot.shotPower, noise);
+}
+
+// The same errors on an angle and a speed that are not yet a shot's, as a planner weighs them.
+void addAimNoise(double& angle, double& speed, ShotNoise& noise)
+{
     if (noise.scale == 0.0)
     {
         return;
     }
     double angleError = noise.scale * NoiseAngleSigma * drawGaussian(noise.random);
     double speedError = noise.scale * NoiseSpeedSigma * drawGaussian(noise.random);
-    shot.aimAngle += angleError;
-    double power = shot.shotPower + speedError;
+    angle += angleError;
+    double power = speed + speedError;
     power = power > 0.0 ? power : 0.0;
-    shot.shotPower = power < MaxShotPower ? power : MaxShotPower;
+    speed = power < MaxShotPower ? power : MaxShotPower;
 }
 
 void shoot(World& world, Match& match, Shot& shot, double now)

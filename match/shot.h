@@ -65,6 +65,7 @@ struct ShotNoise
 
 void recordStepEvents(Shot& shot, const StepEvents& events);
 void addShotNoise(Shot& shot, ShotNoise& noise);
+void addAimNoise(double& angle, double& speed, ShotNoise& noise);
 void respotCueBall(World& world, Match& match, Shot& shot);
 void checkPlacement(const World& world, Shot& shot);
 void confinePlacement(World& world, Shot& shot);

@@ -69,15 +69,8 @@ Candidate executeCandidate(const Search& search, int index, int n)
     Candidate shot = search.candidates[index];
     if (search.settings.noise != 0.0)
     {
-        Shot hand;
-        hand.aimAngle = shot.angle;
-        hand.shotPower = shot.speed;
-        ShotNoise noise;
-        noise.scale = search.settings.noise;
-        noise.random = seededRandom(executionSeed(search.settings.seed, index, n));
-        addShotNoise(hand, noise);
-        shot.angle = hand.aimAngle;
-        shot.speed = hand.shotPower;
+        ShotNoise noise{search.settings.noise, seededRandom(executionSeed(search.settings.seed, index, n))};
+        addAimNoise(shot.angle, shot.speed, noise);
         return shot;
     }
     shot.angle += NeighbourAngles[n % NeighbourCount];

@@ -38,13 +38,7 @@ void addPlanNoise(PlannedShot& plan, double noise, unsigned seed)
     {
         return;
     }
-    Shot shot;
-    shot.aimAngle = plan.aimAngle;
-    shot.shotPower = plan.speed;
-    ShotNoise hand;
-    hand.scale = noise;
-    hand.random = seededRandom(seed ^ ExecutionSalt);
-    addShotNoise(shot, hand);
-    plan.aimAngle = wrapDegrees(shot.aimAngle);
-    plan.speed = shot.shotPower;
+    ShotNoise hand{noise, seededRandom(seed ^ ExecutionSalt)};
+    addAimNoise(plan.aimAngle, plan.speed, hand);
+    plan.aimAngle = wrapDegrees(plan.aimAngle);
 }
