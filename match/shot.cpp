@@ -22,6 +22,73 @@ void recordStepEvents(Shot& shot, const StepEvents& events)
     shot.cueCushionCount += std::popcount((unsigned)newCushions);
 }
 
+namespace
+{
+
+// The first ball on the cloth that a cue ball at (x, 0) would overlap (touching is allowed), or 0.
+int firstOverlap(const World& world, double x)
+{
+    for (int i = 1; i < BallCount; i++)
+    {
+        const Ball& ball = world.balls[i];
+        if (ball.onTable == 1 && square(x - ball.x) + square(ball.y) < ContactDistanceSquared)
+        {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// Slides a spot on the long axis away from the head spot, in the direction given (+1 towards the head
+// cushion, -1 towards the foot), until it touches no ball; returns whether a free spot was found on
+// the cloth. Each move puts the spot where it just touches the ball it overlapped, so it cannot cycle.
+int slideToFreeSpot(const World& world, double direction, double& x)
+{
+    for (int moves = 0; moves <= BallCount; moves++)
+    {
+        int overlapped = firstOverlap(world, x);
+        if (overlapped == 0)
+        {
+            return 1;
+        }
+        const Ball& ball = world.balls[overlapped];
+        double reach = std::sqrt(ContactDistanceSquared - square(ball.y));
+        double next = ball.x + direction * reach;
+        // Rounding may leave the new spot a hair inside the contact distance.
+        while (square(next - ball.x) + square(ball.y) < ContactDistanceSquared)
+        {
+            next = std::nextafter(next, direction * HandMaxX * 2.0);
+        }
+        x = next;
+        if (std::fabs(x) > HandMaxX)
+        {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// A cue ball put back on the table without ball in hand must not land inside a ball that has come
+// to rest on the head spot: it goes to the nearest free point behind the spot on the long axis, or,
+// when the balls fill that side, in front of it. On a free spot nothing changes.
+void clearHeadSpot(World& world)
+{
+    Ball& cue = world.balls[0];
+    double behind = cue.x;
+    if (slideToFreeSpot(world, 1.0, behind))
+    {
+        cue.x = behind;
+        return;
+    }
+    double before = cue.x;
+    if (slideToFreeSpot(world, -1.0, before))
+    {
+        cue.x = before;
+    }
+}
+
+} // namespace
+
 // The cue ball goes back to the head spot, out of play while it is in hand. With ball in hand the
 // player places it first, and the must-cross rule is armed exactly when its option is on.
 void respotCueBall(World& world, Match& match, Shot& shot)
@@ -43,6 +110,7 @@ void respotCueBall(World& world, Match& match, Shot& shot)
         match.gamePhase = PhasePlacing;
         return;
     }
+    clearHeadSpot(world);
     startAiming(world, match, shot);
 }
 

@@ -247,9 +247,14 @@ void checkBalls(const FuzzRun& run, int afterFrame)
         }
         else if (afterFrame)
         {
-            // After the steps of a frame the shot's moving set is exactly the balls that move.
-            expect(run, ((world.movingMask & ball.mask) != 0) == isMoving(ball),
-                   "movingMask disagrees with a ball");
+            // After the steps of a frame the shot's moving set holds every ball that moves, and
+            // besides them only balls on the cloth whose speed came down to exactly zero in the last
+            // step: such a ball keeps its bit until the next step finds it at rest.
+            int marked = (world.movingMask & ball.mask) != 0;
+            expect(run, !isMoving(ball) || marked, "a moving ball is missing from movingMask");
+            expect(run, !marked || ball.onTable == 1, "movingMask holds a ball out of play");
+            expect(run, isMoving(ball) || !marked || (ball.vx == 0.0 && ball.vy == 0.0 && ball.fallSpeed == 0.0),
+                   "movingMask holds a ball that is neither moving nor just stopped");
         }
     }
     const Shot& shot = run.game.shot;

@@ -262,6 +262,64 @@ TEST(Shot, RespotGivesBallInHandOrAimsAtOnce)
     }
 }
 
+// Without ball in hand the cue ball comes back onto the cloth at once, so it must not land inside a
+// ball resting on the head spot: it goes behind the spot on the long axis until it just touches, or in
+// front of it when the balls fill the line behind. A ball in hand stays on the spot, off the cloth.
+TEST(Shot, RespotLeavesAnOccupiedHeadSpot)
+{
+    struct Case
+    {
+        int rules;
+        double ballX, ballY; // ball 4 on or near the spot
+        int fillBehind;      // balls 5..15 touching in a row from ball 4 to the head cushion
+        int expectedSide;    // +1 behind the spot, -1 in front, 0 on it
+    };
+    const Case cases[] = {
+        {0, HeadSpotX, 0.0, 0, 1},
+        {0, HeadSpotX + 0.01, 0.02, 0, 1},
+        {0, HeadSpotX - 0.05, -0.03, 0, 1},
+        {0, HeadSpotX, 0.0, 1, -1},
+        {0, HeadSpotX, 0.07, 0, 0},
+        {RuleLageverbesserung, HeadSpotX, 0.0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ballX << "," << c.ballY << " rules " << c.rules);
+        Game game = clearedGame();
+        game.match.ruleFlags = c.rules;
+        placeBall(game.world, 4, c.ballX, c.ballY);
+        for (int i = 5; c.fillBehind && i < BallCount; i++)
+        {
+            placeBall(game.world, i, c.ballX + 0.062 * (i - 4), 0.0);
+        }
+        game.world.balls[0].onTable = 0;
+        respotCueBall(game.world, game.match, game.shot);
+        const Ball& cue = game.world.balls[0];
+        EXPECT_EQ(cue.y, HeadSpotY);
+        if (c.expectedSide == 0)
+        {
+            EXPECT_EQ(cue.x, HeadSpotX);
+            continue;
+        }
+        EXPECT_EQ(cue.onTable, 1);
+        EXPECT_EQ(cue.x > HeadSpotX ? 1 : -1, c.expectedSide);
+        EXPECT_LE(std::fabs(cue.x), HandMaxX);
+        double nearest = 1.0;
+        for (int i = 1; i < BallCount; i++)
+        {
+            const Ball& ball = game.world.balls[i];
+            if (ball.onTable == 1)
+            {
+                double d2 = (cue.x - ball.x) * (cue.x - ball.x) + (cue.y - ball.y) * (cue.y - ball.y);
+                nearest = std::fmin(nearest, d2);
+            }
+        }
+        // Touching, not overlapping, and not pushed further than rounding needs.
+        EXPECT_GE(nearest, ContactDistanceSquared);
+        EXPECT_LT(nearest, ContactDistanceSquared * (1.0 + 1e-12));
+    }
+}
+
 // The hand's errors over many shots: mean zero and the tournament deviations times the noise, on
 // both the angle and the speed, and the two errors uncorrelated.
 TEST(Shot, NoiseHasTheTournamentDeviations)
