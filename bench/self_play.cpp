@@ -3,9 +3,11 @@
 // hand's noise or all with one (--noise); on seeded random positions, how often the strongest level
 // pots where a dense grid of shots finds a pot, with the shots played both at the planner's fixed
 // step and through the frame driver's varying steps; and the decision times by level.
-// Usage: self-play [--full] [--games N] [--positions N] [--threads N] [--frames 0|1|-1] [--noise X]
-// [--pair A B]...; with SELF_PLAY_TRACE set it names on standard error every shot that passed the
-// turn or failed a replay.
+// Usage: self-play [--full] [--games N] [--positions N] [--straight-ins] [--threads N] [--parallel-games]
+// [--frames 0|1|-1] [--noise X] [--pair A B]... (a negative level is that level planning blind to its
+// noise; with --parallel-games a pairing's games run one per thread, each decision on its own
+// thread; --straight-ins adds each level's share of straight-in pots near a pocket); with
+// SELF_PLAY_TRACE set it names on standard error every shot that passed the turn or failed a replay.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <mutex>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -50,16 +54,19 @@ struct Options
     int pairs[16][2] = {};
     int pairCount = 0;   // pairings asked for with --pair; none: the standard list
     WorkerPool* pool = nullptr; // the planner's threads, made once for every decision
+    int parallelGames = 0;      // 1: a pairing's games run one per thread, each planning on its own
+    int straightIns = 0;        // 1: each level's share of straight-in pots near a pocket
 };
 
 // One player's figures over a pairing's games.
 struct PlayerTally
 {
     int wins = 0;
-    int attempts = 0;       // shots after the break
-    int pots = 0;           // of them, legal pots that kept the turn or won
+    int attempts = 0;       // shots after the break that called a ball and a pocket
+    int pots = 0;           // of them, the called ball dropped and the turn kept, or the game won
     int fouls = 0;
-    int firstVisitWins = 0; // games won at the player's first visit to the table, the break included
+    int breaks = 0;         // games the player broke
+    int firstVisitWins = 0; // of them, games won at that first visit: the table cleared after the break
 };
 
 struct Tally
@@ -70,6 +77,7 @@ struct Tally
 };
 
 std::vector<double> decisionTimes[PlannerLevelCount + 1]; // milliseconds of every decision, by level
+std::mutex decisionTimesLock;                              // the games of a pairing run side by side
 
 double elapsedMilliseconds(std::chrono::steady_clock::time_point start)
 {
@@ -86,12 +94,21 @@ PlannedShot decide(const Game& game, int level, unsigned seed, const Options& op
         addPlanNoise(plan, options.noise < 0.0 ? 0.0 : options.noise, seed);
         return plan;
     }
+    // A negative level is that level blind to its hand: it plans for exact play and plays with noise.
+    int blind = level < 0;
+    level = blind ? -level : level;
     PlanSettings settings = levelSettings(level, seed);
     settings.noise = options.noise < 0.0 ? settings.noise : options.noise;
+    double hand = settings.noise;
+    settings.noise = blind ? 0.0 : settings.noise;
     auto start = std::chrono::steady_clock::now();
-    PlannedShot plan = planShot(game, settings, options.pool);
-    decisionTimes[level].push_back(elapsedMilliseconds(start));
-    addPlanNoise(plan, settings.noise, settings.seed);
+    PlannedShot plan = planShot(game, settings, options.parallelGames ? nullptr : options.pool);
+    double milliseconds = elapsedMilliseconds(start);
+    {
+        std::lock_guard<std::mutex> hold(decisionTimesLock);
+        decisionTimes[level].push_back(milliseconds);
+    }
+    addPlanNoise(plan, hand, settings.seed);
     return plan;
 }
 
@@ -144,10 +161,12 @@ void playGame(unsigned rackSeed, const int levels[2], const int players[2], Tall
         PlannedShot plan = decide(game, levels[seat], rackSeed * 1000u + shot, options);
         startPlannedShot(game, plan);
         verdict = runShot(game, pacing, ShotWatch{}).verdict;
-        if (shot > 0)
+        player.breaks += shot == 0;
+        if (shot > 0 && plan.targetBall > 0)
         {
             player.attempts++;
-            player.pots += verdict.won || (verdict.keepsTurn && !verdict.foul);
+            int dropped = (verdict.droppedMask >> plan.targetBall) & 1;
+            player.pots += verdict.won || (dropped && verdict.keepsTurn && !verdict.foul);
         }
         if (getenv("SELF_PLAY_TRACE") && !verdict.keepsTurn)
         {
@@ -166,7 +185,25 @@ void playGame(unsigned rackSeed, const int levels[2], const int players[2], Tall
     int winner = verdict.won ? verdict.shooter : 1 - verdict.shooter;
     PlayerTally& won = tally.players[players[winner]];
     won.wins++;
-    won.firstVisitWins += verdict.won && visits[winner] == 1;
+    // A clear in one visit after the player's own break: seat 0 breaks.
+    won.firstVisitWins += verdict.won && visits[winner] == 1 && winner == 0;
+}
+
+void addTally(Tally& sum, const Tally& part)
+{
+    sum.games += part.games;
+    sum.unfinished += part.unfinished;
+    for (int p = 0; p < 2; p++)
+    {
+        PlayerTally& a = sum.players[p];
+        const PlayerTally& b = part.players[p];
+        a.wins += b.wins;
+        a.attempts += b.attempts;
+        a.pots += b.pots;
+        a.fouls += b.fouls;
+        a.breaks += b.breaks;
+        a.firstVisitWins += b.firstVisitWins;
+    }
 }
 
 std::string levelName(int level)
@@ -175,31 +212,54 @@ std::string levelName(int level)
     {
         return "baseline";
     }
+    if (level < 0)
+    {
+        return std::to_string(-level) + " " + plannerLevel(-level).name + " blind";
+    }
     return std::to_string(level) + " " + plannerLevel(level).name;
 }
 
 // Each pairing plays half its games with either player breaking, on the same racks.
 void playPairing(int first, int second, int frames, const Options& options)
 {
-    Tally tally;
     int levels[2] = {first, second};
-    for (int g = 0; g < options.games; g++)
+    std::vector<Tally> perGame(options.games);
+    auto play = [&](int firstGame, int every) {
+        for (int g = firstGame; g < options.games; g += every)
+        {
+            int swap = g % 2;
+            int seated[2] = {levels[swap], levels[1 - swap]};
+            int players[2] = {swap, 1 - swap};
+            playGame(1000u + g / 2, seated, players, perGame[g], options, frames);
+        }
+    };
+    int threads = options.parallelGames ? options.threads : 1;
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; t++)
     {
-        int swap = g % 2;
-        int seated[2] = {levels[swap], levels[1 - swap]};
-        int players[2] = {swap, 1 - swap};
-        playGame(1000u + g / 2, seated, players, tally, options, frames);
+        workers.emplace_back(play, t, threads);
+    }
+    play(0, threads);
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    Tally tally;
+    for (const Tally& game : perGame)
+    {
+        addTally(tally, game);
     }
     double games = tally.games;
     const PlayerTally& a = tally.players[0];
     const PlayerTally& b = tally.players[1];
     char noise[32];
     snprintf(noise, sizeof noise, "%s", options.noise < 0.0 ? "own" : std::to_string(options.noise).substr(0, 4).c_str());
-    printf("| %s | %s | %s | %s | %d | %d : %d | %d | %.0f %% : %.0f %% | %.2f : %.2f | %d : %d |\n",
+    auto share = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
+    printf("| %s | %s | %s | %s | %d | %d : %d (%.0f %%) | %d | %.0f %% : %.0f %% | %.2f : %.2f | %.0f %% : %.0f %% |\n",
            levelName(first).c_str(), levelName(second).c_str(), frames ? "frames" : "fixed", noise, tally.games,
-           a.wins, b.wins, tally.unfinished, a.attempts ? 100.0 * a.pots / a.attempts : 0.0,
-           b.attempts ? 100.0 * b.pots / b.attempts : 0.0, a.fouls / games, b.fouls / games, a.firstVisitWins,
-           b.firstVisitWins);
+           a.wins, b.wins, share(a.wins, a.wins + b.wins), tally.unfinished, share(a.pots, a.attempts),
+           share(b.pots, b.attempts), a.fouls / games, b.fouls / games, share(a.firstVisitWins, a.breaks),
+           share(b.firstVisitWins, b.breaks));
     fflush(stdout);
 }
 
@@ -215,10 +275,12 @@ void printPairings(const Options& options)
     printf("## Games on seeded racks (%d per row, each player breaking in half of them)\n\n", options.games);
     printf("Steps: \"fixed\" runs every shot at the planner's fixed step; \"frames\" runs it as the game does, frame "
            "deltas of 8-40 ms split into steps. Noise: \"own\" = each level's hand (the baseline exact), else every "
-           "hand's multiplier. Pots per attempt count the shots after the break; first-visit wins are games won at "
-           "the player's first visit, the break included.\n\n");
-    printf("| A | B | steps | noise | games | wins A : B | unfinished | pots/attempt A : B | fouls/game A : B | "
-           "first-visit wins A : B |\n");
+           "hand's multiplier. A blind level plans for exact play and plays with its noise. Pots per attempt count "
+           "the shots after the break that called a ball and a pocket, potted when that ball dropped and the turn "
+           "was kept (or the game won); one-visit clears are the games a player broke and won without leaving the "
+           "table.\n\n");
+    printf("| A | B | steps | noise | games | wins A : B (A's share) | unfinished | pots/attempt A : B | "
+           "fouls/game A : B | one-visit clears A : B |\n");
     printf("|---|---|---|---|---|---|---|---|---|---|\n");
     if (options.pairCount > 0)
     {
@@ -392,6 +454,62 @@ void printPositions(const Options& options)
     printf("\n");
 }
 
+// A straight-in pot near a pocket: the shooter's only ball 15 to 35 cm from a seeded pocket's mouth,
+// on a line into the table, the cue ball 20 to 50 cm behind it within 8 degrees of straight, the
+// eight far off at the other end; the shooter plays solids.
+Game straightInPosition(Random& random)
+{
+    auto unit = [&random]() { return (double)drawRandom(random) / RandomMax; };
+    Game game;
+    clearTable(game.world);
+    game.match.gamePhase = PhaseAiming;
+    game.match.groupBall = 1;
+    const Pocket& pocket = Pockets[drawRandom(random) % PocketCount];
+    // Into the table from the pocket: diagonal at a corner, square to the side at a middle pocket,
+    // turned by up to 15 degrees either way.
+    double inX = pocket.x == 0.0 ? 0.0 : -std::copysign(1.0, pocket.x);
+    double inY = -std::copysign(1.0, pocket.y);
+    double base = std::atan2(inY, pocket.x == 0.0 ? 0.0 : inX);
+    double heading = base + std::numbers::pi / 180.0 * (30.0 * unit() - 15.0);
+    double ballDistance = CornerPocketRadius + 0.15 + 0.20 * unit();
+    double ballX = pocket.x + ballDistance * std::cos(heading);
+    double ballY = pocket.y + ballDistance * std::sin(heading);
+    double cueHeading = heading + std::numbers::pi / 180.0 * (16.0 * unit() - 8.0);
+    double cueDistance = 0.20 + 0.30 * unit();
+    placeBall(game.world, 1, ballX, ballY);
+    placeBall(game.world, 0, ballX + cueDistance * std::cos(cueHeading), ballY + cueDistance * std::sin(cueHeading));
+    placeBall(game.world, 8, ballX > 0.0 ? -1.0 : 1.0, 0.0);
+    game.shot.aimOriginX = game.world.balls[0].x;
+    game.shot.aimOriginY = game.world.balls[0].y;
+    return game;
+}
+
+// How often each level pots such a shot with its own hand, through the game's frames.
+void printStraightIns(const Options& options)
+{
+    constexpr int Positions = 200;
+    printf("## Straight-in pots near a pocket (%d positions, each level with its own hand, through frames)\n\n",
+           Positions);
+    printf("| level | potted |\n|---|---|\n");
+    for (int level = 1; level <= PlannerLevelCount; level++)
+    {
+        Random random = seededRandom(777);
+        ShotPacing pacing = gamePacing(1, 31);
+        int potted = 0;
+        for (int p = 0; p < Positions; p++)
+        {
+            Game game = straightInPosition(random);
+            PlannedShot plan = decide(game, level, 5000u + p, options);
+            startPlannedShot(game, plan);
+            Verdict verdict = runShot(game, pacing, ShotWatch{}).verdict;
+            potted += ((verdict.droppedMask >> 1) & 1) && verdict.keepsTurn && !verdict.foul;
+        }
+        printf("| %s | %d of %d (%.0f %%) |\n", levelName(level).c_str(), potted, Positions, 100.0 * potted / Positions);
+        fflush(stdout);
+    }
+    printf("\n");
+}
+
 void printDecisionTimes(int threads)
 {
     printf("## Decision times (%d threads)\n\n", threads);
@@ -445,6 +563,14 @@ int main(int argc, char** argv)
             options.pairs[options.pairCount][0] = atoi(argv[++i]);
             options.pairs[options.pairCount++][1] = atoi(argv[++i]);
         }
+        else if (!strcmp(argv[i], "--straight-ins"))
+        {
+            options.straightIns = 1;
+        }
+        else if (!strcmp(argv[i], "--parallel-games"))
+        {
+            options.parallelGames = 1;
+        }
         else if (!strcmp(argv[i], "--threads") && i + 1 < argc)
         {
             options.threads = atoi(argv[++i]);
@@ -452,8 +578,10 @@ int main(int argc, char** argv)
         else
         {
             fprintf(stderr,
-                    "usage: %s [--full] [--games N] [--positions N] [--threads N] [--frames 0|1|-1] [--noise X] "
-                    "[--pair A B]...\n  A, B: level 1..%d, or 0 for the baseline\n",
+                    "usage: %s [--full] [--games N] [--positions N] [--straight-ins] [--threads N] [--parallel-games] "
+                    "[--frames 0|1|-1] "
+                    "[--noise X] [--pair A B]...\n  A, B: level 1..%d, its negative for that level planning blind "
+                    "to its noise, or 0 for the baseline\n",
                     argv[0], PlannerLevelCount);
             return 2;
         }
@@ -468,6 +596,10 @@ int main(int argc, char** argv)
     if (options.positions > 0)
     {
         printPositions(options);
+    }
+    if (options.straightIns)
+    {
+        printStraightIns(options);
     }
     if (options.games > 0)
     {
