@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <mutex>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -469,7 +469,7 @@ Game straightInPosition(Random& random)
     // turned by up to 15 degrees either way.
     double inX = pocket.x == 0.0 ? 0.0 : -std::copysign(1.0, pocket.x);
     double inY = -std::copysign(1.0, pocket.y);
-    double base = std::atan2(inY, pocket.x == 0.0 ? 0.0 : inX);
+    double base = std::atan2(inY, inX);
     double heading = base + std::numbers::pi / 180.0 * (30.0 * unit() - 15.0);
     double ballDistance = CornerPocketRadius + 0.15 + 0.20 * unit();
     double ballX = pocket.x + ballDistance * std::cos(heading);

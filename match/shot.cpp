@@ -25,13 +25,14 @@ void recordStepEvents(Shot& shot, const StepEvents& events)
 namespace
 {
 
-// The first ball on the cloth that a cue ball at (x, 0) would overlap (touching is allowed), or 0.
-int firstOverlap(const World& world, double x)
+// The first object ball on the cloth that a cue ball at (x, y) would overlap (touching is allowed),
+// or 0.
+int firstOverlap(const World& world, double x, double y)
 {
     for (int i = 1; i < BallCount; i++)
     {
         const Ball& ball = world.balls[i];
-        if (ball.onTable == 1 && square(x - ball.x) + square(ball.y) < ContactDistanceSquared)
+        if (ball.onTable == 1 && square(x - ball.x) + square(y - ball.y) < ContactDistanceSquared)
         {
             return i;
         }
@@ -46,7 +47,7 @@ int slideToFreeSpot(const World& world, double direction, double& x)
 {
     for (int moves = 0; moves <= BallCount; moves++)
     {
-        int overlapped = firstOverlap(world, x);
+        int overlapped = firstOverlap(world, x, HeadSpotY);
         if (overlapped == 0)
         {
             return 1;
@@ -119,14 +120,10 @@ void respotCueBall(World& world, Match& match, Shot& shot)
 void checkPlacement(const World& world, Shot& shot)
 {
     const Ball& cue = world.balls[0];
-    for (int i = 1; i < BallCount; i++)
+    if (firstOverlap(world, cue.x, cue.y) != 0)
     {
-        const Ball& ball = world.balls[i];
-        if (ball.onTable == 1 && square(cue.x - ball.x) + square(cue.y - ball.y) < ContactDistanceSquared)
-        {
-            shot.placementValid = 0;
-            return;
-        }
+        shot.placementValid = 0;
+        return;
     }
     shot.placementValid = square(cue.x - TableHalfLength - PocketOffset) +
                               square(std::fabs(cue.y) - TableHalfWidth - PocketOffset) >
