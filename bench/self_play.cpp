@@ -4,10 +4,12 @@
 // pots where a dense grid of shots finds a pot, with the shots played both at the planner's fixed
 // step and through the frame driver's varying steps; and the decision times by level.
 // Usage: self-play [--full] [--games N] [--positions N] [--straight-ins] [--threads N] [--parallel-games]
-// [--frames 0|1|-1] [--noise X] [--pair A B]... (a negative level is that level planning blind to its
-// noise; with --parallel-games a pairing's games run one per thread, each decision on its own
-// thread; --straight-ins adds each level's share of straight-in pots near a pocket); with
-// SELF_PLAY_TRACE set it names on standard error every shot that passed the turn or failed a replay.
+// [--frames 0|1|-1] [--noise X] [--own-run-blind] [--pair A B]... (a negative level is that level
+// planning blind to its noise, for exact play, and with --own-run-blind trusting each shot's own run
+// without the near neighbours that exact planning weighs; with --parallel-games a pairing's games run
+// one per thread, each decision on its own thread; --straight-ins adds each level's share of
+// straight-in pots near a pocket); with SELF_PLAY_TRACE set it names on standard error every shot
+// that passed the turn or failed a replay.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -56,6 +58,7 @@ struct Options
     WorkerPool* pool = nullptr; // the planner's threads, made once for every decision
     int parallelGames = 0;      // 1: a pairing's games run one per thread, each planning on its own
     int straightIns = 0;        // 1: each level's share of straight-in pots near a pocket
+    int ownRunBlind = 0;        // 1: a blind level rates shots by their own run, without neighbours
 };
 
 // One player's figures over a pairing's games.
@@ -101,6 +104,7 @@ PlannedShot decide(const Game& game, int level, unsigned seed, const Options& op
     settings.noise = options.noise < 0.0 ? settings.noise : options.noise;
     double hand = settings.noise;
     settings.noise = blind ? 0.0 : settings.noise;
+    settings.ownRunOnly = blind && options.ownRunBlind;
     auto start = std::chrono::steady_clock::now();
     PlannedShot plan = planShot(game, settings, options.parallelGames ? nullptr : options.pool);
     double milliseconds = elapsedMilliseconds(start);
@@ -206,7 +210,7 @@ void addTally(Tally& sum, const Tally& part)
     }
 }
 
-std::string levelName(int level)
+std::string levelName(int level, int ownRunBlind = 0)
 {
     if (level == Baseline)
     {
@@ -214,7 +218,8 @@ std::string levelName(int level)
     }
     if (level < 0)
     {
-        return std::to_string(-level) + " " + plannerLevel(-level).name + " blind";
+        return std::to_string(-level) + " " + plannerLevel(-level).name +
+               (ownRunBlind ? " blind, own run" : " blind");
     }
     return std::to_string(level) + " " + plannerLevel(level).name;
 }
@@ -255,8 +260,10 @@ void playPairing(int first, int second, int frames, const Options& options)
     char noise[32];
     snprintf(noise, sizeof noise, "%s", options.noise < 0.0 ? "own" : std::to_string(options.noise).substr(0, 4).c_str());
     auto share = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
+    std::string firstName = levelName(first, options.ownRunBlind);
+    std::string secondName = levelName(second, options.ownRunBlind);
     printf("| %s | %s | %s | %s | %d | %d : %d (%.0f %%) | %d | %.0f %% : %.0f %% | %.2f : %.2f | %.0f %% : %.0f %% |\n",
-           levelName(first).c_str(), levelName(second).c_str(), frames ? "frames" : "fixed", noise, tally.games,
+           firstName.c_str(), secondName.c_str(), frames ? "frames" : "fixed", noise, tally.games,
            a.wins, b.wins, share(a.wins, a.wins + b.wins), tally.unfinished, share(a.pots, a.attempts),
            share(b.pots, b.attempts), a.fouls / games, b.fouls / games, share(a.firstVisitWins, a.breaks),
            share(b.firstVisitWins, b.breaks));
@@ -275,7 +282,8 @@ void printPairings(const Options& options)
     printf("## Games on seeded racks (%d per row, each player breaking in half of them)\n\n", options.games);
     printf("Steps: \"fixed\" runs every shot at the planner's fixed step; \"frames\" runs it as the game does, frame "
            "deltas of 8-40 ms split into steps. Noise: \"own\" = each level's hand (the baseline exact), else every "
-           "hand's multiplier. A blind level plans for exact play and plays with its noise. Pots per attempt count "
+           "hand's multiplier. A blind level plans for exact play and plays with its noise; \"own run\": it rates "
+           "each shot by that one run, without the near neighbours exact planning weighs. Pots per attempt count "
            "the shots after the break that called a ball and a pocket, potted when that ball dropped and the turn "
            "was kept (or the game won); one-visit clears are the games a player broke and won without leaving the "
            "table.\n\n");
@@ -567,6 +575,10 @@ int main(int argc, char** argv)
         {
             options.straightIns = 1;
         }
+        else if (!strcmp(argv[i], "--own-run-blind"))
+        {
+            options.ownRunBlind = 1;
+        }
         else if (!strcmp(argv[i], "--parallel-games"))
         {
             options.parallelGames = 1;
@@ -580,8 +592,8 @@ int main(int argc, char** argv)
             fprintf(stderr,
                     "usage: %s [--full] [--games N] [--positions N] [--straight-ins] [--threads N] [--parallel-games] "
                     "[--frames 0|1|-1] "
-                    "[--noise X] [--pair A B]...\n  A, B: level 1..%d, its negative for that level planning blind "
-                    "to its noise, or 0 for the baseline\n",
+                    "[--noise X] [--own-run-blind] [--pair A B]...\n  A, B: level 1..%d, its negative for that level "
+                    "planning blind to its noise, or 0 for the baseline\n",
                     argv[0], PlannerLevelCount);
             return 2;
         }

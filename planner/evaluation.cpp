@@ -231,6 +231,12 @@ int chooseRobust(Search& search, int first, int last, WorkerPool* pool, double& 
         return -1;
     }
     list.nominalWeight = search.settings.noise != 0.0 ? 0.0 : NominalWeight;
+    // Trusting each shot's own run, the shortlist's head is already the choice.
+    if (search.settings.noise == 0.0 && search.settings.ownRunOnly)
+    {
+        value = list.nominals[0];
+        return list.chosen[0];
+    }
     int samples = search.settings.samples;
     sampleNeighbours(search, list, 0, samples, pool);
     keepBest(list, FinalistCount);

@@ -29,13 +29,15 @@ constexpr PlannerLevel PlannerLevels[PlannerLevelCount] = {
 
 // What one decision is planned for: the noise its shot will be played with (0 = exact play, when the
 // search weighs a few fixed near neighbours of each shot instead), the executions it samples and the
-// seed those draw from.
+// seed those draw from. For exact play the neighbours can be left out, so that the search trusts
+// each shot's own run alone: that measures what weighing them is worth.
 struct PlanSettings
 {
     double noise = 0.0;
     int samples = 6;
     int finalSamples = 18;
     unsigned seed = 0;
+    int ownRunOnly = 0; // 1: exact play rates each shot by its own run, without neighbours
 };
 
 // A level below 1 counts as 1 and one above the strongest as the strongest.
