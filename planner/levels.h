@@ -2,7 +2,9 @@
 // model's deviations (1 = the standard level of computer-pool tournaments, 5 = their high level),
 // and how many noisy executions the search plays of each shot it weighs. The search knows its own
 // hand, so a weaker level rates a hard pot by how often it would really make it and prefers the
-// easier pot or the safer leave; the shot it chooses is then played with the same noise.
+// easier pot or the safer leave; the shot it chooses is then played with the same noise. The
+// master's hand is exact: the game's varying frame lengths already scatter its shots, and a hand
+// of its own on top cost it more games against a plain potter than it gave the ladder.
 #pragma once
 
 #include "planner/planned_shot.h"
@@ -20,11 +22,11 @@ struct PlannerLevel
 };
 
 constexpr PlannerLevel PlannerLevels[PlannerLevelCount] = {
-    {"beginner", 8.0, 6, 12},
-    {"casual", 5.0, 6, 12},
-    {"club", 3.0, 6, 18},
-    {"expert", 1.5, 6, 18},
-    {"master", 0.5, 6, 18},
+    {"beginner", 10.0, 6, 12},
+    {"casual", 4.5, 6, 12},
+    {"club", 1.75, 6, 18},
+    {"expert", 0.75, 6, 18},
+    {"master", 0.0, 6, 18},
 };
 
 // What one decision is planned for: the noise its shot will be played with (0 = exact play, when the

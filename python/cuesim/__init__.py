@@ -680,8 +680,8 @@ class Table:
         referee judging it, and rates the best of them by the mean outcome of many executions with
         the noise of the hand that will play them. level runs from 1 (beginner) to PLANNER_LEVELS
         (master, the default); each level's hand errs by a multiple of 0.125 degrees and 0.075 m/s
-        (8, 5, 3, 1.5 and 0.5 from level 1 up), so a weaker level prefers the easier pot and the
-        safer leave. noise=None plans for the level's own hand; a number (0 to 100) plans for that
+        (10, 4.5, 1.75 and 0.75 from level 1 up; the master's hand is exact), so a weaker level
+        prefers the easier pot and the safer leave. noise=None plans for the level's own hand; a number (0 to 100) plans for that
         multiple instead, 0 for exact play. The executions draw from seed (0 to 2**32 - 1), so a
         plan is the same for the same table, level, noise and seed, however many cores plan it.
         The Plan is the shot as meant: to play it as that hand would, add normal errors of

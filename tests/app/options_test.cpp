@@ -83,7 +83,8 @@ TEST(Options, UsageNamesTheProgramAndEveryOption)
 }
 
 // Five levels from the weakest to the strongest: each named in the help, each hand steadier than the
-// one below, the strongest near the tournaments' standard noise, and the game starting in the middle.
+// one below (the strongest's exact), the strongest within the tournaments' standard noise, and the
+// game starting in the middle.
 TEST(Options, LevelTableRunsFromBeginnerToMaster)
 {
     ASSERT_EQ(PlannerLevelCount, 5);
@@ -98,7 +99,7 @@ TEST(Options, LevelTableRunsFromBeginnerToMaster)
     {
         const PlannerLevel& row = PlannerLevels[level - 1];
         EXPECT_NE(std::strstr(text, row.name), nullptr) << row.name;
-        EXPECT_GT(row.noise, 0.0);
+        EXPECT_GE(row.noise, 0.0);
         EXPECT_GT(row.samples, 0);
         if (level > 1)
         {

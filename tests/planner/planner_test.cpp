@@ -255,7 +255,7 @@ TEST_F(Planner, HandErrorsFollowTheSeed)
     for (unsigned seed = 0; seed < 8; seed++)
     {
         spread[0] += std::fabs(played(PlannerLevels[0].noise, seed).aimAngle - meant.aimAngle);
-        spread[1] += std::fabs(played(PlannerLevels[PlannerLevelCount - 1].noise, seed).aimAngle - meant.aimAngle);
+        spread[1] += std::fabs(played(PlannerLevels[PlannerLevelCount - 2].noise, seed).aimAngle - meant.aimAngle);
     }
     EXPECT_GT(spread[0], spread[1]);
     EXPECT_GT(spread[1], 0.0);

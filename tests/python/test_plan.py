@@ -104,7 +104,7 @@ def test_plans_repeat_for_the_same_table_level_noise_and_seed():
     assert table.plan() == table.plan() == table.copy().plan(level=5, seed=0)
     assert table.plan(level=1, seed=5) == table.plan(level=1, seed=5)
     # None is the level's own hand; naming that noise plans the same.
-    assert table.plan(level=5, noise=0.5) == table.plan(level=5)
+    assert table.plan(level=5, noise=0) == table.plan(level=5)
     # Exact play draws nothing, so its seed does not matter.
     assert table.plan(noise=0, seed=99) == table.plan(noise=0, seed=0)
     best, weak = table.plan(level=5), table.plan(level=1, seed=5)

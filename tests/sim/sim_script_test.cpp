@@ -551,10 +551,10 @@ TEST_F(SimScript, PlanPrintsThePlannersShotAndChangesNothing)
         const char* head;
     };
     const Case cases[] = {
-        {"plan", 5, 0, "{\"type\":\"plan\",\"level\":5,\"seed\":0,\"noise\":0.5,\"place\":null,\"angle\":"},
-        {"plan 4", 4, 0, "{\"type\":\"plan\",\"level\":4,\"seed\":0,\"noise\":1.5,\"place\":null,\"angle\":"},
+        {"plan", 5, 0, "{\"type\":\"plan\",\"level\":5,\"seed\":0,\"noise\":0,\"place\":null,\"angle\":"},
+        {"plan 4", 4, 0, "{\"type\":\"plan\",\"level\":4,\"seed\":0,\"noise\":0.75,\"place\":null,\"angle\":"},
         {"plan 1 0xffffffff", 1, 0xffffffffu,
-         "{\"type\":\"plan\",\"level\":1,\"seed\":4294967295,\"noise\":8,\"place\":null,\"angle\":"},
+         "{\"type\":\"plan\",\"level\":1,\"seed\":4294967295,\"noise\":10,\"place\":null,\"angle\":"},
     };
     Game before = game;
     for (const Case& c : cases)
