@@ -681,12 +681,13 @@ class Table:
         the noise of the hand that will play them. level runs from 1 (beginner) to PLANNER_LEVELS
         (master, the default); each level's hand errs by a multiple of 0.125 degrees and 0.075 m/s
         (10, 4.5, 1.75 and 0.75 from level 1 up; the master's hand is exact), so a weaker level
-        prefers the easier pot and the safer leave. noise=None plans for the level's own hand; a number (0 to 100) plans for that
-        multiple instead, 0 for exact play. The executions draw from seed (0 to 2**32 - 1), so a
-        plan is the same for the same table, level, noise and seed, however many cores plan it.
-        The Plan is the shot as meant: to play it as that hand would, add normal errors of
-        0.125 * noise degrees to its angle and 0.075 * noise m/s to its speed. Planning runs on all cores without
-        holding the interpreter's lock. It needs the aiming or placing phase."""
+        prefers the easier pot and the safer leave. noise=None plans for the level's own hand; a
+        number (0 to 100) plans for that multiple instead, 0 for exact play. The executions draw
+        from seed (0 to 2**32 - 1), so a plan is the same for the same table, level, noise and seed,
+        however many cores plan it. The Plan is the shot as meant: to play it as that hand would,
+        add normal errors of 0.125 * noise degrees to its angle and 0.075 * noise m/s to its speed.
+        Planning runs on all cores without holding the interpreter's lock. It needs the aiming or
+        placing phase."""
         level = _integer(level, "level", 1, PLANNER_LEVELS)
         seed = _integer(seed, "seed", 0, 2**32 - 1)
         noise = -1.0 if noise is None else _real(noise, "noise", 0.0, 100.0)
